@@ -1,0 +1,97 @@
+#include "control/TitleScreen.h"
+
+#include <array>
+
+namespace molveran {
+
+namespace {
+
+constexpr int boxLeft = 20;
+constexpr int boxRight = 62;
+constexpr int boxInner = 21;
+
+constexpr int horizontal = 205;
+constexpr int vertical = 186;
+constexpr int topLeft = 201;
+constexpr int topRight = 187;
+constexpr int bottomLeft = 200;
+constexpr int bottomRight = 188;
+
+constexpr std::string_view footer =
+    "                            Press <ENTER> to continue.                          ";
+
+constexpr std::array<std::string_view, 6> description = {
+    "       This program computes the values  ", " of the components required to build a   ",
+    " transistor astable multivibrator with a ", " 50% duty cycle. The multivibrator in    ",
+    " this design uses a single rail, and NPN ", " or PNP transistors.                     ",
+};
+
+} // namespace
+
+void TitleScreen::printAt(int row, int column, std::string_view text) {
+    screen_.moveCursor(row, column);
+    screen_.printText(text, true);
+}
+
+void TitleScreen::showTitleScreen() {
+    TextScreen& s = screen_;
+    const std::string edge = s.repeatChar(41, horizontal);
+    auto box = [&](int code) { return s.repeatChar(1, code); };
+
+    s.setColors(1, 3);
+    s.clearScreen();
+
+    s.setColors(15, 1);
+    printAt(2, 1, s.repeatChar(38, ' ') + "VEKT" + s.repeatChar(38, ' '));
+    printAt(6, boxInner, "    TRANSISTOR ASTABLE MULTIVIBRATOR     ");
+    printAt(7, boxInner, s.repeatChar(41, ' '));
+
+    s.setColors(14, 9);
+    printAt(5, boxInner, edge);
+    printAt(5, boxLeft, box(topLeft));
+    printAt(5, boxRight, box(topRight));
+    for (int row = 6; row <= 7; ++row) {
+        printAt(row, boxLeft, box(vertical));
+        printAt(row, boxRight, box(vertical));
+    }
+    printAt(8, boxInner, edge);
+    printAt(8, boxLeft, box(bottomLeft));
+    printAt(8, boxRight, box(bottomRight));
+
+    printAt(11, boxInner, edge);
+    printAt(11, boxLeft, box(topLeft));
+    printAt(11, boxRight, box(topRight));
+    for (int row = 12; row <= 17; ++row) {
+        printAt(row, boxLeft, box(vertical));
+        printAt(row, boxRight, box(vertical));
+    }
+    printAt(18, boxLeft, box(bottomLeft));
+    printAt(18, boxRight, box(bottomRight));
+    printAt(18, boxInner, edge);
+
+    // Drop shadows, one row down and two columns right of each box.
+    s.setColors(0, 0);
+    const std::string side = s.repeatChar(2, ' ');
+    const std::string bottom = s.repeatChar(43, ' ');
+    for (int row = 6; row <= 8; ++row) {
+        printAt(row, 63, side);
+    }
+    printAt(9, 22, bottom);
+    for (int row = 12; row <= 19; ++row) {
+        printAt(row, 63, side);
+    }
+    printAt(19, 22, bottom);
+
+    s.setColors(15, 1);
+    for (int i = 0; i < 6; ++i) {
+        printAt(12 + i, boxInner, description[static_cast<std::size_t>(i)]);
+    }
+
+    // Row 25 lies below the print window: the footer's line end scrolls rows 1 to 24.
+    printAt(25, 1, footer);
+
+    s.moveCursor(25, 55);
+    s.readLine("");
+}
+
+} // namespace molveran

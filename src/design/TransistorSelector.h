@@ -1,0 +1,14 @@
+#pragma once
+
+#include "control/DesignRecord.h"
+
+namespace molveran {
+
+// Chooses the transistor for Q1 and Q2 and its collector current from the supply voltage.
+class TransistorSelector {
+public:
+    void selectNpnTransistor(DesignRecord& record) const;
+    void selectPnpTransistor(DesignRecord& record) const;
+};
+
+} // namespace molveran

@@ -1,0 +1,20 @@
+#include "platform/Frame.h"
+
+namespace molveran {
+
+Palette defaultPalette() {
+    // Levels on the hardware's 0-63 scale; 63 maps to 255.
+    static constexpr std::uint8_t levels[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    };
+    Palette p;
+    for (int i = 0; i < 16; ++i) {
+        auto to8 = [](int v) { return static_cast<std::uint8_t>(v * 255 / 63); };
+        p[i] = {to8(levels[i][0]), to8(levels[i][1]), to8(levels[i][2])};
+    }
+    return p;
+}
+
+} // namespace molveran

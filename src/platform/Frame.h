@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace molveran {
+
+inline constexpr int TextColumns = 80;
+inline constexpr int TextRows = 25;
+inline constexpr int CanvasWidth = 640;
+inline constexpr int CanvasHeight = 480;
+inline constexpr int CellWidth = 8;
+inline constexpr int CellHeight = 16;
+inline constexpr int CanvasRows = CanvasHeight / CellHeight; // 30
+inline constexpr int CanvasColumns = CanvasWidth / CellWidth; // 80
+
+enum class DisplayMode : std::uint8_t { Text, Graphics };
+
+// One cell of the 80 x 25 text screen. Colours are the 16 display colour indices; the
+// background is already reduced to 0-7.
+struct TextCell {
+    std::uint8_t ch = ' ';
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+    bool blink = false;
+
+    bool operator==(const TextCell&) const = default;
+};
+
+// What a text cell of the canvas last received: a printed character (code page 437) in its
+// colour on black, or nothing when drawing has touched the cell since (or nothing was printed).
+struct GlyphCell {
+    std::int16_t ch = -1;
+    std::uint8_t fg = 0;
+
+    bool hasChar() const { return ch >= 0; }
+    bool operator==(const GlyphCell&) const = default;
+};
+
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+
+    bool operator==(const Rgb&) const = default;
+};
+
+using Palette = std::array<Rgb, 16>;
+
+// The 16 colours of the display, from its 6-bit levels 0, 21, 42, 63 (8-bit 0, 85, 170, 255).
+Palette defaultPalette();
+
+enum class CursorShape : std::uint8_t { Underline, HalfBlock };
+
+struct Cursor {
+    int row = 1;    // 1-based
+    int column = 1; // 1 to 80 (the pending column 81 is shown on 80)
+    bool visible = false;
+    CursorShape shape = CursorShape::Underline;
+
+    bool operator==(const Cursor&) const = default;
+};
+
+// Everything a host needs to show the display: the mode, the text cells or the canvas pixels
+// with their text grid, the palette and the cursor.
+struct Frame {
+    DisplayMode mode = DisplayMode::Text;
+    std::array<TextCell, TextColumns * TextRows> text{};
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(CanvasWidth * CanvasHeight, 0);
+    std::array<GlyphCell, CanvasColumns * CanvasRows> glyphs{};
+    Palette palette = defaultPalette();
+    Cursor cursor;
+
+    TextCell& cell(int row, int column) { return text[(row - 1) * TextColumns + (column - 1)]; }
+    const TextCell& cell(int row, int column) const {
+        return text[(row - 1) * TextColumns + (column - 1)];
+    }
+    std::uint8_t& pixel(int x, int y) { return pixels[y * CanvasWidth + x]; }
+    std::uint8_t pixel(int x, int y) const { return pixels[y * CanvasWidth + x]; }
+    GlyphCell& glyph(int row, int column) { return glyphs[(row - 1) * CanvasColumns + (column - 1)]; }
+    const GlyphCell& glyph(int row, int column) const {
+        return glyphs[(row - 1) * CanvasColumns + (column - 1)];
+    }
+};
+
+} // namespace molveran

@@ -1,0 +1,62 @@
+#include "platform/MemoryHost.h"
+
+namespace molveran {
+
+MemoryHost& MemoryHost::type(Key key) {
+    if (later_.empty()) {
+        typed_.push_back(key);
+    } else {
+        later_.back().push_back(key);
+    }
+    return *this;
+}
+
+MemoryHost& MemoryHost::type(std::string_view text) {
+    for (char c : text) {
+        type(Key::character(static_cast<std::uint8_t>(c)));
+    }
+    return *this;
+}
+
+MemoryHost& MemoryHost::type(std::initializer_list<Key> keys) {
+    for (Key k : keys) {
+        type(k);
+    }
+    return *this;
+}
+
+MemoryHost& MemoryHost::pause() {
+    later_.emplace_back();
+    return *this;
+}
+
+void MemoryHost::present(const Frame& frame) {
+    last_ = frame;
+    ++presents_;
+}
+
+std::optional<Key> MemoryHost::waitForKey(std::optional<Clock::time_point> deadline) {
+    while (typed_.empty()) {
+        if (deadline) {
+            return std::nullopt; // the deadline passes at once: time is not simulated
+        }
+        if (later_.empty()) {
+            throw ScriptEnded{};
+        }
+        typed_ = std::move(later_.front());
+        later_.pop_front();
+    }
+    Key k = typed_.front();
+    typed_.pop_front();
+    return k;
+}
+
+std::size_t MemoryHost::keysLeft() const {
+    std::size_t n = typed_.size();
+    for (const auto& group : later_) {
+        n += group.size();
+    }
+    return n;
+}
+
+} // namespace molveran

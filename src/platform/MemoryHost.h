@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Host.h"
+
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace molveran {
+
+// Thrown by MemoryHost when the program waits for a key and the script has none left.
+struct ScriptEnded {};
+
+// A scripted, observable host for tests and the snapshot tool. Keys given to type() are in the
+// type-ahead queue at once; pause() starts a group of keys that the user types only after the
+// program has waited for a key with no deadline (so a timed wait, such as the pause before
+// "Hit any key", never sees them). Every frame presented is kept as the last frame.
+class MemoryHost : public Host {
+public:
+    MemoryHost() = default;
+
+    // Types each byte of the text as a code page 437 character ('\r' is Enter).
+    MemoryHost& type(std::string_view text);
+    MemoryHost& type(Key key);
+    MemoryHost& type(std::initializer_list<Key> keys);
+    // The keys typed from here on arrive only after the program blocks for a key.
+    MemoryHost& pause();
+
+    void present(const Frame& frame) override;
+    std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
+    void bell() override { ++bells_; }
+
+    const Frame& lastFrame() const { return last_; }
+    int presentCount() const { return presents_; }
+    int bellCount() const { return bells_; }
+    // Keys still in the script, typed or not.
+    std::size_t keysLeft() const;
+
+private:
+    std::deque<Key> typed_;
+    std::deque<std::deque<Key>> later_;
+    Frame last_;
+    int presents_ = 0;
+    int bells_ = 0;
+};
+
+} // namespace molveran

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/Host.h"
+#include "screen/TextSurface.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace molveran {
+
+// The character display and the keyboard: the cursor and printing engine with its scrolling
+// print window, line input with editing, key polling, the bell, small text helpers, the fatal
+// error report and the end of the process. The same engine prints on the text screen and on
+// the text grid of the graphics canvas; only the surface differs.
+class TextScreen {
+public:
+    explicit TextScreen(Host& host);
+    TextScreen(const TextScreen&) = delete;
+    TextScreen& operator=(const TextScreen&) = delete;
+
+    // Display modes.
+    void setTextMode();
+    // Used by the graphics canvas: makes it the surface of the engine (cursor home).
+    void showGraphics(TextSurface& canvas);
+    DisplayMode mode() const { return frame_.mode; }
+
+    void clearScreen();
+    void setColors(int foreground, int background);
+    void moveCursor(int row, int column);
+    void printText(std::string_view text, bool lineEnd);
+    std::string readLine(std::string_view prompt);
+    std::string pollKey();
+    // Blocks until a key is in the type-ahead queue, without taking it. A loop around pollKey
+    // waits here between polls instead of spinning.
+    void waitForKeyPress();
+    void soundBell();
+
+    std::string repeatChar(int count, int code);
+    static std::string upperCase(std::string_view text);
+    std::string leftChars(std::string_view text, int count);
+
+    // Numbers (display format and reading).
+    void printNumber(float value);
+    double parseNumber(std::string_view text);
+
+    [[noreturn]] void fatalError(std::string_view text,
+                                 std::source_location where = std::source_location::current());
+    [[noreturn]] void endProgram();
+
+    // State, for the canvas and for tests.
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
+    int foreground() const { return foreground_; }
+    int background() const { return background_; }
+    const Frame& frame() const { return frame_; }
+    Frame& frame() { return frame_; }
+    // Marks the frame as changed; it reaches the host before the next wait, or at once on the
+    // text screen.
+    void touch() { dirty_ = true; }
+    // Hands the frame to the host now if it changed.
+    void present();
+
+    // The reply rules of line input: the reply that a typed line gives, or nullopt when the line
+    // must be typed again ("Redo from start").
+    static std::optional<std::string> replyOf(std::string_view line);
+
+    // The location shown in a fatal error report: two groups of four hexadecimal digits that
+    // name the source file and line of the failing call.
+    static std::string failureAddress(const std::source_location& where);
+
+    static constexpr auto keyPause = std::chrono::milliseconds(500);
+
+private:
+    struct Position {
+        int row;
+        int column;
+        bool operator==(const Position&) const = default;
+    };
+
+    class TextCells;
+
+    // The engine.
+    void writeChar(std::uint8_t ch);
+    void writeChars(std::string_view text);
+    void printItem(std::string_view text);
+    void lineEnd();
+    int printWindowLast() const { return surface_->rows() - 1; }
+
+    // Keys.
+    std::optional<Key> takeKey(bool wait);
+    void emptyTypeAhead();
+    void waitForAnyKey();
+    std::string editLine();
+    [[noreturn]] void breakProgram();
+    [[noreturn]] void endProcess(int status);
+
+    void afterOutput();
+    void showCursor(std::optional<Position> at, bool insert);
+    void checkRange(bool ok, const std::source_location& where);
+
+    Host& host_;
+    Frame frame_;
+    std::unique_ptr<TextSurface> textSurface_;
+    TextSurface* surface_;
+    int row_ = 1;
+    int column_ = 1;
+    int foreground_ = 7;
+    int background_ = 0;
+    bool dirty_ = true;
+    std::deque<Key> typeAhead_;
+    // Called after every scroll of the print window; line input keeps its positions with it.
+    std::function<void()> onScroll_;
+};
+
+} // namespace molveran
