@@ -19,7 +19,8 @@ namespace molveran {
 // ends only through endProgram, fatalError or Break, which unwind to the caller as ProgramEnd.
 class DesignCycle {
 public:
-    DesignCycle(TextScreen& screen, GraphicsCanvas& canvas, const std::filesystem::path& dataDirectory);
+    DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
+                const std::filesystem::path& dataDirectory);
 
     [[noreturn]] void run();
 

@@ -7,16 +7,16 @@ namespace molveran {
 // The one record that carries a design through a cycle. Every number is single precision: a
 // value is rounded when it is stored, and every later test compares the stored value.
 struct DesignRecord {
-    float supplyVolts = 0;          // volts; signed as entered, then its magnitude
-    float frequencyHz = 0;          // hertz
-    float tolerancePercent = 0;     // as typed
-    float collectorCurrent = 0;     // amperes
-    float timingCapacitor = 0;      // farads, C1 = C2
-    float baseResistorExact = 0;    // ohms, R2 = R3 before rounding
+    float supplyVolts = 0;            // volts; signed as entered, then its magnitude
+    float frequencyHz = 0;            // hertz
+    float tolerancePercent = 0;       // as typed
+    float collectorCurrent = 0;       // amperes
+    float timingCapacitor = 0;        // farads, C1 = C2
+    float baseResistorExact = 0;      // ohms, R2 = R3 before rounding
     float collectorResistorExact = 0; // ohms, R1 = R4 before rounding
-    float baseResistor = 0;         // ohms, R2 = R3 from the table
-    float collectorResistor = 0;    // ohms, R1 = R4 from the table
-    std::string transistorPart;     // Q1 and Q2
+    float baseResistor = 0;           // ohms, R2 = R3 from the table
+    float collectorResistor = 0;      // ohms, R1 = R4 from the table
+    std::string transistorPart;       // Q1 and Q2
     bool isPnp = false;
     bool startOver = false;
 

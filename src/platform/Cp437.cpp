@@ -46,11 +46,14 @@ std::array<std::pair<char32_t, std::uint8_t>, 224> reverseTable() {
 
 } // namespace
 
-char32_t cp437ToUnicode(std::uint8_t code) { return table[code]; }
+char32_t cp437ToUnicode(std::uint8_t code) {
+    return table[code];
+}
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
     static const auto reverse = reverseTable();
-    auto it = std::lower_bound(reverse.begin(), reverse.end(), std::pair{codePoint, std::uint8_t{0}});
+    auto it =
+        std::lower_bound(reverse.begin(), reverse.end(), std::pair{codePoint, std::uint8_t{0}});
     if (it != reverse.end() && it->first == codePoint) {
         return it->second;
     }

@@ -12,7 +12,7 @@ inline constexpr int CanvasWidth = 640;
 inline constexpr int CanvasHeight = 480;
 inline constexpr int CellWidth = 8;
 inline constexpr int CellHeight = 16;
-inline constexpr int CanvasRows = CanvasHeight / CellHeight; // 30
+inline constexpr int CanvasRows = CanvasHeight / CellHeight;  // 30
 inline constexpr int CanvasColumns = CanvasWidth / CellWidth; // 80
 
 enum class DisplayMode : std::uint8_t { Text, Graphics };
@@ -78,7 +78,9 @@ struct Frame {
     }
     std::uint8_t& pixel(int x, int y) { return pixels[y * CanvasWidth + x]; }
     std::uint8_t pixel(int x, int y) const { return pixels[y * CanvasWidth + x]; }
-    GlyphCell& glyph(int row, int column) { return glyphs[(row - 1) * CanvasColumns + (column - 1)]; }
+    GlyphCell& glyph(int row, int column) {
+        return glyphs[(row - 1) * CanvasColumns + (column - 1)];
+    }
     const GlyphCell& glyph(int row, int column) const {
         return glyphs[(row - 1) * CanvasColumns + (column - 1)];
     }

@@ -20,7 +20,9 @@ template <class F> struct ScopeExit {
 };
 template <class F> ScopeExit(F) -> ScopeExit<F>;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -279,7 +281,8 @@ std::optional<std::string> TextScreen::replyOf(std::string_view line) {
         }
     } else {
         std::size_t comma = line.find(',', i);
-        reply = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+        reply =
+            line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
         if (comma != std::string_view::npos) {
             rest = line.substr(comma);
         }
@@ -383,7 +386,8 @@ std::string TextScreen::editLine() {
                         soundBell();
                         continue;
                     }
-                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(index), static_cast<char>(c));
+                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(index),
+                                static_cast<char>(c));
                     redrawFrom(index);
                 } else {
                     line[index] = static_cast<char>(c);
