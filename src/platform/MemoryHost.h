@@ -31,6 +31,7 @@ public:
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
     void bell() override { ++bells_; }
 
+    // The last frame presented; only the part that its mode shows is current.
     const Frame& lastFrame() const { return last_; }
     int presentCount() const { return presents_; }
     int bellCount() const { return bells_; }
