@@ -1,0 +1,107 @@
+#include "platform/font/FrameRenderer.h"
+
+#include "platform/Cp437.h"
+#include "platform/font/Font8x16.h"
+
+namespace molveran {
+
+namespace {
+
+// The cursor's scan lines within its 8 x 16 cell: the bottom two for the underline, the lower
+// half for the block that line input shows in insert mode.
+constexpr int underlineTop = 14;
+constexpr int halfBlockTop = 8;
+
+IndexedImage renderText(const Frame& frame) {
+    IndexedImage image;
+    image.width = TextColumns * CellWidth;
+    image.height = TextRows * CellHeight;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    image.palette.assign(frame.palette.begin(), frame.palette.end());
+    auto put = [&](int x, int y, std::uint8_t colour) {
+        image.pixels[y * image.width + x] = colour;
+    };
+
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= TextColumns; ++column) {
+            const TextCell& cell = frame.cell(row, column);
+            const Glyph8x16& g = glyph(cell.ch);
+            int x0 = (column - 1) * CellWidth;
+            int y0 = (row - 1) * CellHeight;
+            for (int dy = 0; dy < CellHeight; ++dy) {
+                for (int dx = 0; dx < CellWidth; ++dx) {
+                    bool on = (g[dy] >> (7 - dx)) & 1;
+                    put(x0 + dx, y0 + dy, on ? (cell.fg & 15) : (cell.bg & 15));
+                }
+            }
+        }
+    }
+
+    const Cursor& c = frame.cursor;
+    if (c.visible && c.row >= 1 && c.row <= TextRows && c.column >= 1 && c.column <= TextColumns) {
+        int x0 = (c.column - 1) * CellWidth;
+        int y0 = (c.row - 1) * CellHeight;
+        int top = c.shape == CursorShape::HalfBlock ? halfBlockTop : underlineTop;
+        std::uint8_t colour = frame.cell(c.row, c.column).fg & 15;
+        for (int dy = top; dy < CellHeight; ++dy) {
+            for (int dx = 0; dx < CellWidth; ++dx) {
+                put(x0 + dx, y0 + dy, colour);
+            }
+        }
+    }
+    return image;
+}
+
+IndexedImage renderCanvas(const Frame& frame) {
+    IndexedImage image;
+    image.width = CanvasWidth;
+    image.height = CanvasHeight;
+    image.pixels = frame.pixels;
+    for (auto& p : image.pixels) {
+        p &= 15;
+    }
+    image.palette.assign(frame.palette.begin(), frame.palette.end());
+    return image;
+}
+
+void appendLine(std::string& out, std::u32string_view line) {
+    while (!line.empty() && line.back() == U' ') {
+        line.remove_suffix(1);
+    }
+    for (char32_t cp : line) {
+        out += utf8(cp);
+    }
+    out += '\n';
+}
+
+} // namespace
+
+IndexedImage renderFrame(const Frame& frame) {
+    return frame.mode == DisplayMode::Graphics ? renderCanvas(frame) : renderText(frame);
+}
+
+std::string frameText(const Frame& frame) {
+    std::string out;
+    std::u32string line;
+    if (frame.mode == DisplayMode::Text) {
+        for (int row = 1; row <= TextRows; ++row) {
+            line.clear();
+            for (int column = 1; column <= TextColumns; ++column) {
+                line += cp437ToUnicode(frame.cell(row, column).ch);
+            }
+            appendLine(out, line);
+        }
+    } else {
+        for (int row = 1; row <= CanvasRows; ++row) {
+            line.clear();
+            for (int column = 1; column <= CanvasColumns; ++column) {
+                const GlyphCell& g = frame.glyph(row, column);
+                line += g.hasChar() ? cp437ToUnicode(static_cast<std::uint8_t>(g.ch)) : U' ';
+            }
+            appendLine(out, line);
+        }
+    }
+    return out;
+}
+
+} // namespace molveran

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Frame.h"
+#include "platform/font/IndexedImage.h"
+
+#include <string>
+
+namespace molveran {
+
+// The picture a frame shows, one image pixel per display pixel, in the frame's palette: the
+// 640 x 480 canvas as it stands, or the 80 x 25 text screen drawn with the 8 x 16 font as
+// 640 x 400 pixels, with the cursor when it is shown.
+IndexedImage renderFrame(const Frame& frame);
+
+// The characters of the frame as UTF-8 text, one line per row with trailing blanks removed: the
+// 25 rows of the text screen, or the 30 rows of the canvas's text grid, where a cell shows its
+// printed character while it still holds it and a blank otherwise.
+std::string frameText(const Frame& frame);
+
+} // namespace molveran

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/font/IndexedImage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace molveran {
+
+// A PNG that cannot be read or written; the message says why.
+struct PngError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An 8-bit palette PNG of the image: its palette holds exactly the image's colours.
+std::vector<std::uint8_t> encodePng(const IndexedImage& image);
+
+// Decodes a PNG of the form that encodePng writes (8-bit palette, unfiltered rows, not
+// interlaced), checking every chunk. Throws PngError for anything else.
+IndexedImage decodePng(std::span<const std::uint8_t> data);
+
+void writePngFile(const std::filesystem::path& path, const IndexedImage& image);
+IndexedImage readPngFile(const std::filesystem::path& path);
+
+} // namespace molveran

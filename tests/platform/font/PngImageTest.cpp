@@ -1,0 +1,94 @@
+#include "platform/font/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <filesystem>
+
+namespace molveran {
+namespace {
+
+IndexedImage sample() {
+    IndexedImage image;
+    image.width = 5;
+    image.height = 3;
+    image.palette = {{0, 0, 0}, {0, 0, 170}, {255, 255, 85}};
+    image.pixels = {0, 1, 2, 1, 0, 2, 2, 2, 2, 2, 1, 0, 0, 0, 1};
+    return image;
+}
+
+TEST(PngImage, RoundTripKeepsSizePaletteAndEveryPixel) {
+    IndexedImage image = sample();
+    std::vector<std::uint8_t> png = encodePng(image);
+    IndexedImage back = decodePng(png);
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.palette, image.palette);
+    EXPECT_EQ(back.pixels, image.pixels);
+}
+
+TEST(PngImage, WritesAStandardPaletteFile) {
+    std::vector<std::uint8_t> png = encodePng(sample());
+    const std::uint8_t start[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D',
+                                  'R',  0,   0,   0,   5,  0,  0,  0,  3, 8, 3, 0,  0,   0};
+    ASSERT_GT(png.size(), sizeof start);
+    EXPECT_TRUE(std::equal(std::begin(start), std::end(start), png.begin()));
+    // The palette follows the header with exactly the image's three colours.
+    const std::uint8_t plte[] = {0, 0, 0, 9, 'P', 'L', 'T', 'E', 0, 0, 0, 0, 0, 170, 255, 255, 85};
+    EXPECT_TRUE(std::equal(std::begin(plte), std::end(plte), png.begin() + 33));
+    const std::uint8_t end[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    EXPECT_TRUE(std::equal(std::begin(end), std::end(end), png.end() - 12));
+}
+
+TEST(PngImage, RefusesDamagedOrForeignFiles) {
+    std::vector<std::uint8_t> good = encodePng(sample());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    auto changed = [&](std::size_t at, std::uint8_t value) {
+        auto b = good;
+        b[at] = value;
+        return b;
+    };
+    auto truncated = good;
+    truncated.resize(good.size() - 20);
+    // The header rewritten as 8-bit RGB, with its checksum made right again.
+    auto rgb = good;
+    rgb[25] = 2;
+    auto crc = static_cast<std::uint32_t>(crc32(0, &rgb[12], 17));
+    for (int i = 0; i < 4; ++i) {
+        rgb[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    const Case cases[] = {
+        {"no signature", changed(1, 'X')},
+        {"checksum", changed(40, 99)},
+        {"truncated", truncated},
+        {"colour type", rgb},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(decodePng(c.bytes), PngError) << c.name;
+    }
+}
+
+TEST(PngImage, RefusesImagesItCannotWrite) {
+    IndexedImage outside = sample();
+    outside.pixels[4] = 3; // the palette has three colours
+    EXPECT_THROW(encodePng(outside), PngError);
+    IndexedImage wrongSize = sample();
+    wrongSize.pixels.pop_back();
+    EXPECT_THROW(encodePng(wrongSize), PngError);
+}
+
+TEST(PngImage, FilesRoundTrip) {
+    auto path = std::filesystem::temp_directory_path() / "molveran-png-image-test.png";
+    writePngFile(path, sample());
+    EXPECT_EQ(readPngFile(path).pixels, sample().pixels);
+    std::filesystem::remove(path);
+    EXPECT_THROW(readPngFile(path), PngError);
+}
+
+} // namespace
+} // namespace molveran
