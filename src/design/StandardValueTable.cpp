@@ -1,5 +1,6 @@
 #include "design/StandardValueTable.h"
 
+#include <system_error>
 #include <utility>
 
 namespace molveran {
@@ -7,6 +8,65 @@ namespace molveran {
 StandardValueTable::StandardValueTable(TextScreen& screen, std::filesystem::path dataDirectory)
     : screen_(screen), dataDirectory_(std::move(dataDirectory)) {}
 
-void StandardValueTable::roundToStandardValues(std::string_view, DesignRecord&) {}
+StandardValueTable::HostPath
+StandardValueTable::hostPathOf(std::string_view tableFilePath,
+                               const std::filesystem::path& dataDirectory) {
+    if (!tableFilePath.starts_with(tableDirectory)) {
+        return {{}, "Path not found"};
+    }
+    std::string_view name = tableFilePath.substr(tableDirectory.size());
+    // A further directory level, in either separator, is a directory we do not have.
+    if (name.find_first_of("\\/") != std::string_view::npos) {
+        return {{}, "Path not found"};
+    }
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) {
+        return {{}, "Bad file name"};
+    }
+    return {dataDirectory / std::filesystem::path(name), ""};
+}
+
+TableFile StandardValueTable::openTable(std::string_view tableFilePath) {
+    HostPath host = hostPathOf(tableFilePath, dataDirectory_);
+    if (host.file.empty()) {
+        screen_.fatalError(host.error);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dataDirectory_, ec)) {
+        screen_.fatalError("Path not found");
+    }
+    return TableFile(screen_, host.file);
+}
+
+void StandardValueTable::roundToStandardValues(std::string_view tableFilePath,
+                                               DesignRecord& record) {
+    if (record.startOver) {
+        return;
+    }
+    TableFile table = openTable(tableFilePath);
+    record.collectorResistor = nearestStandardValue(table, record.collectorResistorExact);
+    // The second search starts again at record 1.
+    record.baseResistor = nearestStandardValue(table, record.baseResistorExact);
+}
+
+float StandardValueTable::nearestStandardValue(TableFile& table, float target) {
+    std::size_t k = 1;
+    float upper = table.record(k);
+    while (!(upper > target)) {
+        if (k == table.recordCount()) {
+            // No value above the target: the last record is the nearest the table has.
+            return upper;
+        }
+        upper = table.record(++k);
+    }
+    if (k == 1) {
+        // There is no record before the first.
+        screen_.fatalError("Bad record number");
+    }
+    float lower = table.record(k - 1);
+    auto upperDistance = static_cast<float>(static_cast<double>(upper) - target);
+    auto lowerDistance = static_cast<float>(static_cast<double>(target) - lower);
+    return upperDistance < lowerDistance ? upper : lower;
+}
 
 } // namespace molveran

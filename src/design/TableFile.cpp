@@ -1,0 +1,54 @@
+#include "design/TableFile.h"
+
+#include <bit>
+#include <cstdint>
+#include <system_error>
+
+namespace molveran {
+
+TableFile::TableFile(TextScreen& screen, const std::filesystem::path& file) : screen_(screen) {
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        screen_.fatalError("File not found");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        screen_.fatalError("Path/File access error");
+    }
+    in_.open(file, std::ios::in | std::ios::binary);
+    if (!in_) {
+        screen_.fatalError("Path/File access error");
+    }
+    // The length of the open file, not of the name looked at above.
+    in_.seekg(0, std::ios::end);
+    std::streamoff length = in_.tellg();
+    if (!in_ || length < 0) {
+        screen_.fatalError("Device I/O error");
+    }
+    if (length == 0) {
+        screen_.fatalError("Input past end of file");
+    }
+    if (length % static_cast<std::streamoff>(recordLength) != 0) {
+        screen_.fatalError("Bad record length");
+    }
+    count_ = static_cast<std::size_t>(length) / recordLength;
+}
+
+float TableFile::record(std::size_t n) {
+    if (n < 1 || n > count_) {
+        screen_.fatalError("Bad record number");
+    }
+    unsigned char bytes[recordLength];
+    in_.seekg(static_cast<std::streamoff>((n - 1) * recordLength));
+    in_.read(reinterpret_cast<char*>(bytes), recordLength);
+    if (!in_) {
+        screen_.fatalError("Device I/O error");
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t i = recordLength; i-- > 0;) {
+        bits = (bits << 8) | bytes[i];
+    }
+    return static_cast<float>(std::bit_cast<double>(bits));
+}
+
+} // namespace molveran

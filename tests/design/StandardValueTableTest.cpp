@@ -1,0 +1,262 @@
+#include "design/StandardValueTable.h"
+
+#include "RecordFields.h"
+#include "TempDirectory.h"
+#include "platform/MemoryHost.h"
+#include "screen/ProgramEnd.h"
+#include "support/ScreenText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace molveran {
+namespace {
+
+using test::markedRecord;
+using test::recordFields;
+using test::TempDirectory;
+
+constexpr const char* tablePath = "C:\\MOLVERAN\\T.DAT";
+
+float above(float v) {
+    return std::nextafter(v, std::numeric_limits<float>::infinity());
+}
+float below(float v) {
+    return std::nextafter(v, -std::numeric_limits<float>::infinity());
+}
+
+std::string screenText(const Frame& frame) {
+    std::string s;
+    for (int row = 1; row <= TextRows; ++row) {
+        s += test::rowText(frame, row) + "\n";
+    }
+    return s;
+}
+
+// A screen and a table service on a fresh temporary data directory. A key is scripted for the
+// "Hit any key" wait of a fatal error.
+struct Tables {
+    TempDirectory dir;
+    MemoryHost host;
+    TextScreen screen{host};
+    StandardValueTable table{screen, dir.path()};
+
+    Tables() { host.pause().type("x"); }
+
+    float nearest(float target) {
+        TableFile file = table.openTable(tablePath);
+        return table.nearestStandardValue(file, target);
+    }
+
+    // Runs an operation that must end the program with a fatal error, and returns the report's
+    // first line as shown on the screen ("" when the program did not end that way).
+    std::string fatalReport(const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 255);
+            std::string text = screenText(host.lastFrame());
+            EXPECT_NE(text.find("Hit any key to return to system"), std::string::npos);
+            auto at = text.find(" in module MOLVERAN at address ");
+            if (at == std::string::npos) {
+                return "";
+            }
+            auto start = text.rfind('\n', at) + 1;
+            return text.substr(start, at - start);
+        }
+        ADD_FAILURE() << "the program did not end";
+        return "";
+    }
+};
+
+TEST(StandardValueTable, NearestValue) {
+    struct Case {
+        const char* what;
+        float target;
+        float expected;
+    };
+    const Case cases[] = {
+        {"equal to a value", 2000.0f, 2000.0f},
+        {"equal to the first value", 1000.0f, 1000.0f},
+        {"equal to the last value", 4000.0f, 4000.0f},
+        {"halfway goes to the lower value", 1500.0f, 1000.0f},
+        {"just above halfway", above(1500.0f), 2000.0f},
+        {"just below halfway", below(1500.0f), 1000.0f},
+        {"between the first and second value, nearer the first", 1200.0f, 1000.0f},
+        {"between the first and second value, nearer the second", 1800.0f, 2000.0f},
+        {"nearer the upper of a later pair", 3900.0f, 4000.0f},
+        {"above every value takes the last", 9000.0f, 4000.0f},
+        {"just above the last value", above(4000.0f), 4000.0f},
+    };
+    Tables t;
+    t.dir.writeTable("T.DAT", {1000, 2000, 3000, 4000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(t.nearest(c.target), c.expected);
+    }
+}
+
+TEST(StandardValueTable, EachRecordIsRoundedToSingleAsItIsRead) {
+    // 1500.00001 lies above 1500 as a double but is 1500 in single precision: it does not stop
+    // the search (which would find no record before it) and counts as equal to the target.
+    Tables t;
+    ASSERT_EQ(static_cast<float>(1500.00001), 1500.0f);
+    t.dir.writeTable("T.DAT", {1500.00001, 2000});
+    EXPECT_EQ(t.nearest(1500.0f), 1500.0f);
+    // A value read as a double is returned rounded.
+    t.dir.writeTable("T.DAT", {1000, 1999.99999999, 3000});
+    EXPECT_EQ(t.nearest(1900.0f), 2000.0f);
+}
+
+TEST(StandardValueTable, OneRecordTable) {
+    Tables t;
+    t.dir.writeTable("T.DAT", {470});
+    EXPECT_EQ(t.nearest(470.0f), 470.0f);
+    EXPECT_EQ(t.nearest(1e6f), 470.0f);
+}
+
+TEST(StandardValueTable, RoundsTheCollectorResistorThenTheBaseResistorEachFromRecordOne) {
+    Tables t;
+    t.dir.writeTable("T.DAT", {100, 200, 300, 400});
+    DesignRecord record = markedRecord();
+    record.collectorResistorExact = 360; // stops at record 4
+    record.baseResistorExact = 120;      // found only when the search starts again at record 1
+    DesignRecord expected = record;
+    expected.collectorResistor = 400;
+    expected.baseResistor = 100;
+    t.table.roundToStandardValues(tablePath, record);
+    EXPECT_EQ(recordFields(record), recordFields(expected));
+}
+
+TEST(StandardValueTable, TheCollectorResistorIsWrittenBeforeTheBaseResistorFails) {
+    Tables t;
+    t.dir.writeTable("T.DAT", {100, 200});
+    DesignRecord record = markedRecord();
+    record.collectorResistorExact = 190;
+    record.baseResistorExact = 50;
+    EXPECT_EQ(t.fatalReport([&] { t.table.roundToStandardValues(tablePath, record); }),
+              "Bad record number");
+    EXPECT_EQ(record.collectorResistor, 200.0f);
+    EXPECT_EQ(record.baseResistor, markedRecord().baseResistor);
+}
+
+TEST(StandardValueTable, FatalErrors) {
+    struct Case {
+        const char* what;
+        std::function<void(TempDirectory&)> setUp;
+        const char* path;
+        float target;
+        const char* error;
+    };
+    auto table = [](std::vector<double> values) {
+        return [values](TempDirectory& d) { d.writeTable("T.DAT", values); };
+    };
+    auto bytes = [](std::string b) { return [b](TempDirectory& d) { d.writeBytes("T.DAT", b); }; };
+    auto nothing = [](TempDirectory&) {};
+    const Case cases[] = {
+        {"first value above the target", table({1000, 2000}), tablePath, 999.0f,
+         "Bad record number"},
+        {"first value just above the target", table({1000, 2000}), tablePath, below(1000.0f),
+         "Bad record number"},
+        {"data directory missing", [](TempDirectory& d) { std::filesystem::remove_all(d.path()); },
+         tablePath, 1000.0f, "Path not found"},
+        {"another directory", table({1000}), "C:\\OTHER\\T.DAT", 1000.0f, "Path not found"},
+        {"a lower-case directory", table({1000}), "c:\\molveran\\T.DAT", 1000.0f, "Path not found"},
+        {"a subdirectory", table({1000}), "C:\\MOLVERAN\\SUB\\T.DAT", 1000.0f, "Path not found"},
+        {"missing file", nothing, tablePath, 1000.0f, "File not found"},
+        {"file name in another case", table({1000}), "C:\\MOLVERAN\\t.dat", 1000.0f,
+         "File not found"},
+        {"a directory of the table's name",
+         [](TempDirectory& d) { std::filesystem::create_directory(d.path() / "T.DAT"); }, tablePath,
+         1000.0f, "Path/File access error"},
+        {"empty file", bytes(""), tablePath, 1000.0f, "Input past end of file"},
+        {"truncated file", bytes(std::string(12, '\0')), tablePath, 1000.0f, "Bad record length"},
+        {"shorter than one record", bytes(std::string(7, '\0')), tablePath, 1000.0f,
+         "Bad record length"},
+        {"no file name", nothing, "C:\\MOLVERAN\\", 1000.0f, "Bad file name"},
+        {"the directory itself", nothing, "C:\\MOLVERAN\\.", 1000.0f, "Bad file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tables t;
+        c.setUp(t.dir);
+        EXPECT_EQ(t.fatalReport([&] {
+            TableFile file = t.table.openTable(c.path);
+            t.table.nearestStandardValue(file, c.target);
+        }),
+                  c.error);
+    }
+}
+
+TEST(StandardValueTable, APathCannotLeaveTheDataDirectory) {
+    // A valid table in the directory above the data directory: no path may reach it.
+    Tables t;
+    t.dir.writeTable("T.DAT", {1000});
+    std::filesystem::path data = t.dir.path() / "data";
+    std::filesystem::create_directory(data);
+    for (const char* path :
+         {"C:\\MOLVERAN\\..\\T.DAT", "C:\\MOLVERAN\\../T.DAT", "C:\\MOLVERAN\\..",
+          "C:\\MOLVERANX\\T.DAT", "C:\\T.DAT", "T.DAT", "/T.DAT"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(StandardValueTable::hostPathOf(path, data).file.empty());
+    }
+    StandardValueTable inData(t.screen, data);
+    EXPECT_EQ(t.fatalReport([&] { inData.openTable("C:\\MOLVERAN\\..\\T.DAT"); }),
+              "Path not found");
+}
+
+TEST(StandardValueTable, TheFixedDirectoryMapsToTheDataDirectory) {
+    EXPECT_EQ(StandardValueTable::hostPathOf("C:\\MOLVERAN\\5RESARY.DAT", "share").file,
+              std::filesystem::path("share") / "5RESARY.DAT");
+}
+
+TEST(StandardValueTable, AMissingFileIsNotCreated) {
+    Tables t;
+    EXPECT_EQ(t.fatalReport([&] { t.table.openTable(tablePath); }), "File not found");
+    EXPECT_FALSE(std::filesystem::exists(t.dir.path() / "T.DAT"));
+}
+
+TEST(StandardValueTable, DoesNothingWhenStartingOver) {
+    // No data directory at all: opening a table would be a fatal error.
+    Tables t;
+    std::filesystem::remove_all(t.dir.path());
+    DesignRecord record = markedRecord();
+    record.startOver = true;
+    DesignRecord before = record;
+    int presents = t.host.presentCount();
+    t.table.roundToStandardValues(tablePath, record);
+    EXPECT_EQ(recordFields(record), recordFields(before));
+    EXPECT_EQ(t.host.presentCount(), presents);
+}
+
+TEST(StandardValueTable, TheFileIsOpenOnlyDuringOneCallAndReadAgainEachTime) {
+    Tables t;
+    t.dir.writeTable("T.DAT", {100, 200});
+    DesignRecord record;
+    record.collectorResistorExact = 140;
+    record.baseResistorExact = 160;
+    auto openFiles = [] {
+        std::error_code ec;
+        auto count = std::distance(std::filesystem::directory_iterator("/proc/self/fd", ec),
+                                   std::filesystem::directory_iterator());
+        return ec ? -1 : count;
+    };
+    auto before = openFiles();
+    t.table.roundToStandardValues(tablePath, record);
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(record.collectorResistor, 100.0f);
+    EXPECT_EQ(record.baseResistor, 200.0f);
+
+    // The same targets against a changed file.
+    t.dir.writeTable("T.DAT", {130, 170});
+    t.table.roundToStandardValues(tablePath, record);
+    EXPECT_EQ(record.collectorResistor, 130.0f);
+    EXPECT_EQ(record.baseResistor, 170.0f);
+}
+
+} // namespace
+} // namespace molveran
