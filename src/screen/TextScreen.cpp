@@ -95,14 +95,14 @@ void TextScreen::clearScreen() {
 
 void TextScreen::setColors(int foreground, int background) {
     checkRange(foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15,
-               std::source_location::current());
+               SourceSite::current());
     foreground_ = foreground;
     background_ = background;
 }
 
 void TextScreen::moveCursor(int row, int column) {
     checkRange(row >= 1 && row <= surface_->rows() && column >= 1 && column <= TextColumns,
-               std::source_location::current());
+               SourceSite::current());
     row_ = row;
     column_ = column;
 }
@@ -442,7 +442,7 @@ std::string TextScreen::editLine() {
 // ---- Text helpers ------------------------------------------------------------------------
 
 std::string TextScreen::repeatChar(int count, int code) {
-    checkRange(count >= 0 && code >= 0 && code <= 255, std::source_location::current());
+    checkRange(count >= 0 && code >= 0 && code <= 255, SourceSite::current());
     return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
@@ -457,7 +457,7 @@ std::string TextScreen::upperCase(std::string_view text) {
 }
 
 std::string TextScreen::leftChars(std::string_view text, int count) {
-    checkRange(count >= 0, std::source_location::current());
+    checkRange(count >= 0, SourceSite::current());
     return std::string(text.substr(0, static_cast<std::size_t>(count)));
 }
 
@@ -471,15 +471,15 @@ double TextScreen::parseNumber(std::string_view text) {
 
 // ---- The ends of the program -------------------------------------------------------------
 
-void TextScreen::checkRange(bool ok, const std::source_location& where) {
+void TextScreen::checkRange(bool ok, const SourceSite& where) {
     if (!ok) {
         fatalError("Illegal function call", where);
     }
 }
 
-std::string TextScreen::failureAddress(const std::source_location& where) {
+std::string TextScreen::failureAddress(const SourceSite& where) {
     // FNV-1a over the file's own name (not its directory, which depends on the build).
-    std::string_view file = where.file_name();
+    std::string_view file = where.file;
     if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
         file.remove_prefix(slash + 1);
     }
@@ -489,11 +489,11 @@ std::string TextScreen::failureAddress(const std::source_location& where) {
     }
     char text[10];
     std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>((h ^ (h >> 16)) & 0xFFFF),
-                  static_cast<unsigned>(where.line() & 0xFFFF));
+                  static_cast<unsigned>(where.line & 0xFFFF));
     return text;
 }
 
-void TextScreen::fatalError(std::string_view text, std::source_location where) {
+void TextScreen::fatalError(std::string_view text, SourceSite where) {
     showCursor(std::nullopt, false);
     lineEnd();
     printItem(std::string(text) + " in module MOLVERAN at address " + failureAddress(where));

@@ -8,11 +8,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace molveran {
+
+// Where a fatal error arose: the calling file and line, taken as a default argument. (The
+// compiler built-ins serve where std::source_location is missing from a library.)
+struct SourceSite {
+    const char* file = "";
+    unsigned line = 0;
+
+    static constexpr SourceSite current(const char* file = __builtin_FILE(),
+                                        unsigned line = __builtin_LINE()) {
+        return {file, line};
+    }
+};
 
 // The character display and the keyboard: the cursor and printing engine with its scrolling
 // print window, line input with editing, key polling, the bell, small text helpers, the fatal
@@ -49,8 +60,7 @@ public:
     void printNumber(float value);
     double parseNumber(std::string_view text);
 
-    [[noreturn]] void fatalError(std::string_view text,
-                                 std::source_location where = std::source_location::current());
+    [[noreturn]] void fatalError(std::string_view text, SourceSite where = SourceSite::current());
     [[noreturn]] void endProgram();
 
     // State, for the canvas and for tests.
@@ -72,7 +82,7 @@ public:
 
     // The location shown in a fatal error report: two groups of four hexadecimal digits that
     // name the source file and line of the failing call.
-    static std::string failureAddress(const std::source_location& where);
+    static std::string failureAddress(const SourceSite& where);
 
     static constexpr auto keyPause = std::chrono::milliseconds(500);
 
@@ -102,7 +112,7 @@ private:
 
     void afterOutput();
     void showCursor(std::optional<Position> at, bool insert);
-    void checkRange(bool ok, const std::source_location& where);
+    void checkRange(bool ok, const SourceSite& where);
 
     Host& host_;
     Frame frame_;

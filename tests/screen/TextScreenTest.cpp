@@ -461,11 +461,11 @@ TEST_F(TextScreenTest, FatalErrorReportWaitsForOneKeyAfterDiscardingTypeAhead) {
 }
 
 TEST(FailureAddress, NamesTheFileAndLine) {
-    auto here = std::source_location::current();
+    auto here = SourceSite::current();
     std::string a = TextScreen::failureAddress(here);
     EXPECT_THAT(a, MatchesRegex("[0-9A-F]{4}:[0-9A-F]{4}"));
     char line[5];
-    std::snprintf(line, sizeof line, "%04X", static_cast<unsigned>(here.line()));
+    std::snprintf(line, sizeof line, "%04X", here.line);
     EXPECT_EQ(a.substr(5), line);
 }
 
