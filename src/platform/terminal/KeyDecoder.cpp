@@ -1,0 +1,498 @@
+#include "platform/terminal/KeyDecoder.h"
+
+#include "platform/Cp437.h"
+
+#include <utility>
+
+namespace molveran {
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::size_t maxSequence = 64; // parameters of a control sequence
+constexpr std::size_t maxString = 4096; // payload of an OSC, DCS or APC string
+
+bool isParameter(std::uint8_t b) {
+    return b >= 0x30 && b <= 0x3F;
+}
+bool isIntermediate(std::uint8_t b) {
+    return b >= 0x20 && b <= 0x2F;
+}
+bool isFinal(std::uint8_t b) {
+    return b >= 0x40 && b <= 0x7E;
+}
+
+// The first parameter of a control sequence, or -1 when it has none.
+int firstParameter(std::string_view params) {
+    int n = -1;
+    for (char c : params) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        n = (n < 0 ? 0 : n) * 10 + (c - '0');
+        if (n > 100000) {
+            return -1;
+        }
+    }
+    return n;
+}
+
+// Keys of the "CSI n ~" form, as xterm, the Linux console, rxvt and tmux send them.
+std::optional<Key> tildeKey(int n) {
+    switch (n) {
+    case 1:
+    case 7:
+        return Key::extended(scan::Home);
+    case 2:
+        return Key::extended(scan::Ins);
+    case 3:
+        return Key::extended(scan::Del);
+    case 4:
+    case 8:
+        return Key::extended(scan::End);
+    case 5:
+        return Key::extended(scan::PgUp);
+    case 6:
+        return Key::extended(scan::PgDn);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return Key::extended(static_cast<std::uint8_t>(scan::F1 + (n - 11)));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return Key::extended(static_cast<std::uint8_t>(scan::F6 + (n - 17)));
+    case 23:
+        return Key::extended(scan::F11);
+    case 24:
+        return Key::extended(scan::F12);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Final bytes shared by CSI and SS3 forms: the cursor keys, Home, End and F1 to F4.
+std::optional<Key> letterKey(std::uint8_t final) {
+    switch (final) {
+    case 'A':
+        return Key::extended(scan::Up);
+    case 'B':
+        return Key::extended(scan::Down);
+    case 'C':
+        return Key::extended(scan::Right);
+    case 'D':
+        return Key::extended(scan::Left);
+    case 'H':
+        return Key::extended(scan::Home);
+    case 'F':
+        return Key::extended(scan::End);
+    case 'P':
+        return Key::extended(scan::F1);
+    case 'Q':
+        return Key::extended(scan::F2);
+    case 'R':
+        return Key::extended(scan::F3);
+    case 'S':
+        return Key::extended(scan::F4);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The numeric keypad in application mode (SS3 forms), for terminals left in that mode.
+std::optional<Key> keypadKey(std::uint8_t final) {
+    if (final == 'M') {
+        return Key::character(keycode::Enter);
+    }
+    if (final >= 'p' && final <= 'y') {
+        return Key::character(static_cast<std::uint8_t>('0' + (final - 'p')));
+    }
+    switch (final) {
+    case 'j':
+        return Key::character('*');
+    case 'k':
+        return Key::character('+');
+    case 'l':
+        return Key::character(',');
+    case 'm':
+        return Key::character('-');
+    case 'n':
+        return Key::character('.');
+    case 'o':
+        return Key::character('/');
+    case 'X':
+        return Key::character('=');
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
+    advance(now);
+    for (char c : bytes) {
+        byte(static_cast<std::uint8_t>(c), now);
+    }
+}
+
+std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
+    switch (state_) {
+    case State::Ground:
+        return std::nullopt;
+    case State::Escape:
+        return lastByte_ + escapeTimeout;
+    case State::Csi:
+    case State::Ss3:
+    case State::String:
+        if (sequence_.empty() && !overlong_) {
+            return lastByte_ + escapeTimeout;
+        }
+        return lastByte_ + sequenceTimeout;
+    case State::LinuxKey:
+    case State::StringEsc:
+    case State::Utf8:
+        return lastByte_ + sequenceTimeout;
+    }
+    return std::nullopt;
+}
+
+void KeyDecoder::advance(Clock::time_point now) {
+    auto due = deadline();
+    if (!due || now < *due) {
+        return;
+    }
+    State was = state_;
+    bool bare = sequence_.empty() && !overlong_;
+    reset();
+    if (was == State::Escape) {
+        emitKey(Key::character(keycode::Escape));
+    } else if ((was == State::Csi || was == State::Ss3 || was == State::String) && bare) {
+        // ESC and one more byte and then nothing: Alt with that key, and Alt is ignored.
+        emitKey(Key::character(introducer_));
+    }
+    // Anything else still unfinished is a broken sequence: dropped whole.
+}
+
+std::optional<TerminalInput> KeyDecoder::next() {
+    if (out_.empty()) {
+        return std::nullopt;
+    }
+    TerminalInput in = std::move(out_.front());
+    out_.pop_front();
+    return in;
+}
+
+void KeyDecoder::byte(std::uint8_t b, Clock::time_point now) {
+    lastByte_ = now;
+    switch (state_) {
+    case State::Ground:
+        ground(b);
+        break;
+    case State::Escape:
+        escape(b, now);
+        break;
+    case State::Csi:
+        csiByte(b);
+        break;
+    case State::Ss3:
+        ss3Byte(b);
+        break;
+    case State::LinuxKey:
+        reset();
+        if (b >= 'A' && b <= 'E') {
+            emitKey(Key::extended(static_cast<std::uint8_t>(scan::F1 + (b - 'A'))));
+        } else if (!isFinal(b)) {
+            byte(b, now);
+        }
+        break;
+    case State::String:
+    case State::StringEsc:
+        stringByte(b);
+        break;
+    case State::Utf8:
+        utf8Byte(b);
+        break;
+    }
+}
+
+void KeyDecoder::ground(std::uint8_t b) {
+    bool lineFeedEndsCr = std::exchange(afterCr_, false);
+    if (b >= 0x80) {
+        // The lead byte of a UTF-8 character; stray continuation bytes and bytes that can
+        // never start a character are dropped.
+        if (b >= 0xC2 && b <= 0xDF) {
+            continuationBytes_ = 1;
+            codePoint_ = b & 0x1F;
+            minimum_ = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            continuationBytes_ = 2;
+            codePoint_ = b & 0x0F;
+            minimum_ = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            continuationBytes_ = 3;
+            codePoint_ = b & 0x07;
+            minimum_ = 0x10000;
+        } else {
+            return;
+        }
+        state_ = State::Utf8;
+        return;
+    }
+    switch (b) {
+    case 0x00: // Ctrl+Space: no key of the program
+        return;
+    case 0x03: // Ctrl+C stands in for Ctrl+Break, which terminals do not have
+        emitKey(Key::breakKey());
+        return;
+    case 0x1A: // Ctrl+Z
+        if (!pasting_) {
+            out_.push_back(TerminalInput::suspend());
+        }
+        return;
+    case 0x08: // Backspace sends BS on some terminals and DEL on most
+    case 0x7F:
+        emitKey(Key::character(keycode::Backspace));
+        return;
+    case '\r':
+        emitKey(Key::character(keycode::Enter));
+        afterCr_ = true;
+        return;
+    case '\n':
+        // Enter arrives as CR; a line feed right after it belongs to the same line end (pasted
+        // text and some remote links send CR LF).
+        if (!lineFeedEndsCr) {
+            emitKey(Key::character(keycode::Enter));
+        }
+        return;
+    case ESC:
+        state_ = State::Escape;
+        return;
+    default:
+        emitKey(Key::character(b));
+        return;
+    }
+}
+
+void KeyDecoder::escape(std::uint8_t b, Clock::time_point now) {
+    sequence_.clear();
+    overlong_ = false;
+    switch (b) {
+    case '[':
+        state_ = State::Csi;
+        break;
+    case 'O':
+        state_ = State::Ss3;
+        break;
+    case ']':
+    case 'P':
+    case '_':
+    case 'X':
+    case '^':
+        state_ = State::String;
+        break;
+    case ESC:
+        // ESC ESC: the first was the Esc key; the second may start a sequence.
+        emitKey(Key::character(keycode::Escape));
+        lastByte_ = now;
+        return;
+    default:
+        // Alt with a key sends ESC before it; Alt is ignored.
+        state_ = State::Ground;
+        ground(b);
+        return;
+    }
+    introducer_ = b;
+}
+
+void KeyDecoder::csiByte(std::uint8_t b) {
+    if (isParameter(b) || isIntermediate(b)) {
+        if (sequence_.size() < maxSequence) {
+            sequence_ += static_cast<char>(b);
+        } else {
+            overlong_ = true;
+        }
+        return;
+    }
+    if (isFinal(b)) {
+        if (b == '[' && sequence_.empty() && !overlong_) {
+            state_ = State::LinuxKey;
+            return;
+        }
+        finishCsi(b);
+        reset();
+        return;
+    }
+    // A control byte cuts the sequence off: drop it, then take the byte as it is.
+    reset();
+    ground(b);
+}
+
+void KeyDecoder::ss3Byte(std::uint8_t b) {
+    if (isParameter(b)) {
+        // Some terminals put a modifier between ESC O and the final byte.
+        if (sequence_.size() < maxSequence) {
+            sequence_ += static_cast<char>(b);
+        } else {
+            overlong_ = true;
+        }
+        return;
+    }
+    if (isFinal(b)) {
+        bool dropped = overlong_;
+        reset();
+        if (dropped) {
+            return;
+        }
+        if (auto k = letterKey(b)) {
+            emitKey(*k);
+        } else if (auto p = keypadKey(b)) {
+            emitKey(*p);
+        }
+        return;
+    }
+    reset();
+    ground(b);
+}
+
+void KeyDecoder::stringByte(std::uint8_t b) {
+    if (state_ == State::StringEsc) {
+        if (b == '\\') {
+            finishString();
+            reset();
+            return;
+        }
+        // A new sequence began before the string was terminated: the string is dropped.
+        reset();
+        state_ = State::Escape;
+        escape(b, lastByte_);
+        return;
+    }
+    if (b == ESC) {
+        state_ = State::StringEsc;
+        return;
+    }
+    if (b == 0x07 && introducer_ == ']') {
+        reset(); // OSC replies are not used
+        return;
+    }
+    if (b == 0x18 || b == 0x1A) {
+        reset(); // CAN and SUB cancel a string
+        return;
+    }
+    if (sequence_.size() < maxString) {
+        sequence_ += static_cast<char>(b);
+    } else {
+        overlong_ = true;
+    }
+}
+
+void KeyDecoder::utf8Byte(std::uint8_t b) {
+    if (b < 0x80 || b > 0xBF) {
+        // The character was cut off: drop it and take this byte afresh.
+        reset();
+        ground(b);
+        return;
+    }
+    codePoint_ = (codePoint_ << 6) | (b & 0x3F);
+    if (--continuationBytes_ > 0) {
+        return;
+    }
+    reset();
+    if (codePoint_ < minimum_ || codePoint_ > 0x10FFFF ||
+        (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF)) {
+        return; // overlong or impossible: not a character
+    }
+    character(codePoint_);
+}
+
+void KeyDecoder::finishCsi(std::uint8_t final) {
+    if (overlong_) {
+        return;
+    }
+    std::string_view params = sequence_;
+    char marker = 0;
+    if (!params.empty() &&
+        (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?')) {
+        marker = params[0];
+    }
+    bool intermediates =
+        !params.empty() && isIntermediate(static_cast<std::uint8_t>(params.back()));
+    if (intermediates) {
+        return;
+    }
+    if (marker != 0) {
+        if ((marker == '?' || marker == '>') && final == 'c') {
+            out_.push_back(
+                TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
+        }
+        return; // mouse reports, mode reports and the like: never keys
+    }
+    int first = firstParameter(params);
+    switch (final) {
+    case 'c':
+        out_.push_back(TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
+        return;
+    case 't':
+        out_.push_back(TerminalInput::replied({TerminalReply::Kind::WindowReport, sequence_}));
+        return;
+    case 'R':
+        // F3 with modifiers is CSI 1 ; m R; a cursor position report names a row there.
+        if (first > 1) {
+            out_.push_back(
+                TerminalInput::replied({TerminalReply::Kind::CursorPosition, sequence_}));
+            return;
+        }
+        break;
+    case 'Z': // Shift+Tab; the modifier is ignored
+        emitKey(Key::character(keycode::Tab));
+        return;
+    case '~':
+        if (first == 200) {
+            pasting_ = true;
+        } else if (first == 201) {
+            pasting_ = false;
+        } else if (auto k = tildeKey(first)) {
+            emitKey(*k);
+        }
+        return;
+    default:
+        break;
+    }
+    if (auto k = letterKey(final)) {
+        emitKey(*k);
+    }
+}
+
+void KeyDecoder::finishString() {
+    if (introducer_ == '_' && !overlong_ && !sequence_.empty() && sequence_[0] == 'G') {
+        out_.push_back(TerminalInput::replied({TerminalReply::Kind::Graphics, sequence_}));
+    }
+}
+
+void KeyDecoder::character(char32_t codePoint) {
+    if (auto code = unicodeToCp437(codePoint)) {
+        emitKey(Key::character(*code));
+    } else {
+        out_.push_back(TerminalInput::refused());
+    }
+}
+
+void KeyDecoder::emitKey(Key k) {
+    if (pasting_) {
+        // Pasted text arrives as typed characters, and as nothing else: no control key, no
+        // Break and no editing key can come out of a paste.
+        bool typed = k.kind == Key::Kind::Character &&
+                     (k.code >= 32 || k.code == keycode::Tab || k.code == keycode::Enter);
+        if (!typed) {
+            return;
+        }
+    }
+    out_.push_back(TerminalInput::keyPress(k));
+}
+
+} // namespace molveran

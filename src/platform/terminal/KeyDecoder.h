@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/Key.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace molveran {
+
+// A terminal's answer to a query, kept apart from the keys so that it is never typed.
+struct TerminalReply {
+    enum class Kind : std::uint8_t {
+        DeviceAttributes, // CSI ? ... c (and CSI > ... c)
+        WindowReport,     // CSI ... t
+        CursorPosition,   // CSI row ; column R
+        Graphics,         // APC G ... ST
+    };
+
+    Kind kind = Kind::DeviceAttributes;
+    // The parameter bytes of a control sequence (private marker included), or the payload of
+    // an APC string (its leading G included).
+    std::string text;
+
+    bool operator==(const TerminalReply&) const = default;
+};
+
+// One thing the terminal said.
+struct TerminalInput {
+    enum class Kind : std::uint8_t {
+        KeyPress, // a key for the program
+        Refused,  // a character with no code page 437 form: the host rings the bell
+        Suspend,  // Ctrl+Z: the host stops the program the way a shell does
+        Reply,    // an answer to a query
+    };
+
+    Kind kind = Kind::KeyPress;
+    Key key{};
+    TerminalReply reply{};
+
+    static TerminalInput keyPress(Key k) { return {Kind::KeyPress, k, {}}; }
+    static TerminalInput refused() { return {Kind::Refused, {}, {}}; }
+    static TerminalInput suspend() { return {Kind::Suspend, {}, {}}; }
+    static TerminalInput replied(TerminalReply r) { return {Kind::Reply, {}, std::move(r)}; }
+
+    bool operator==(const TerminalInput&) const = default;
+};
+
+// Turns the bytes a terminal sends into keys. A pure state machine: bytes and the time they
+// arrived go in, keys come out; nothing here reads a clock or a file.
+//
+// Esc is ambiguous: the key alone sends ESC, and so does the start of every escape sequence.
+// A lone ESC is decided to be the Esc key when no further byte has followed it within
+// escapeTimeout; any other byte is decided the moment it arrives, so only Esc waits.
+class KeyDecoder {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long a lone ESC (or ESC and one introducer byte, which is Alt and that key) waits
+    // for the rest of a sequence.
+    static constexpr std::chrono::milliseconds escapeTimeout{50};
+    // How long an unfinished sequence may wait for its next byte before it is dropped, so that
+    // a broken sequence never swallows what is typed later.
+    static constexpr std::chrono::milliseconds sequenceTimeout{500};
+
+    // Bytes that arrived at `now`. A pending decision whose time has come is made first.
+    void feed(std::string_view bytes, Clock::time_point now);
+    // Makes a pending decision whose time has come by `now`.
+    void advance(Clock::time_point now);
+    // When advance() will next have something to decide; nullopt when nothing is pending.
+    std::optional<Clock::time_point> deadline() const;
+
+    // The next decoded input, in arrival order.
+    std::optional<TerminalInput> next();
+
+private:
+    enum class State : std::uint8_t {
+        Ground,
+        Escape,    // after ESC
+        Csi,       // after ESC [
+        Ss3,       // after ESC O
+        LinuxKey,  // after ESC [ [ (the Linux console's F1 to F5)
+        String,    // OSC, DCS, APC, SOS or PM, up to ST (or BEL for OSC)
+        StringEsc, // an ESC inside a string: ST is ESC followed by a backslash
+        Utf8,      // inside a multi-byte UTF-8 character
+    };
+
+    void byte(std::uint8_t b, Clock::time_point now);
+    void ground(std::uint8_t b);
+    void escape(std::uint8_t b, Clock::time_point now);
+    void csiByte(std::uint8_t b);
+    void ss3Byte(std::uint8_t b);
+    void stringByte(std::uint8_t b);
+    void utf8Byte(std::uint8_t b);
+    void finishCsi(std::uint8_t final);
+    void finishString();
+    void character(char32_t codePoint);
+    void emitKey(Key k);
+    void reset() {
+        state_ = State::Ground;
+        sequence_.clear();
+    }
+
+    State state_ = State::Ground;
+    std::string sequence_;        // bytes of the sequence after its introducer
+    std::uint8_t introducer_ = 0; // '[', 'O', ']', 'P', '_', 'X' or '^'
+    bool overlong_ = false;       // the sequence grew too long to keep: it is dropped at its end
+    char32_t codePoint_ = 0;
+    int continuationBytes_ = 0;
+    char32_t minimum_ = 0; // the smallest code point of the current UTF-8 length
+    bool pasting_ = false;
+    bool afterCr_ = false;
+    Clock::time_point lastByte_{};
+    std::deque<TerminalInput> out_;
+};
+
+} // namespace molveran

@@ -1,0 +1,258 @@
+#include "platform/terminal/ScreenRenderer.h"
+
+#include "platform/Cp437.h"
+
+#include <algorithm>
+
+namespace molveran {
+
+namespace {
+
+// CSI n <final>, with the parameter left out where it is 1 (its default).
+std::string csi(int n, char final) {
+    std::string s = "\x1b[";
+    if (n != 1) {
+        s += std::to_string(n);
+    }
+    s += final;
+    return s;
+}
+
+// Cursor position, 0-based in, 1-based out, defaults left out.
+std::string cursorPosition(int row, int column) {
+    std::string s = "\x1b[";
+    if (row != 0 || column != 0) {
+        s += std::to_string(row + 1);
+    }
+    if (column != 0) {
+        s += ';';
+        s += std::to_string(column + 1);
+    }
+    s += 'H';
+    return s;
+}
+
+} // namespace
+
+ScreenRenderer::ScreenRenderer(ColorMode mode, int terminalRows, int terminalColumns)
+    : mode_(mode), terminalRows_(terminalRows), terminalColumns_(terminalColumns),
+      wanted_(static_cast<std::size_t>(TextRows * TextColumns)),
+      shown_(static_cast<std::size_t>(TextRows * TextColumns)) {}
+
+void ScreenRenderer::setTerminalSize(int rows, int columns) {
+    terminalRows_ = rows;
+    terminalColumns_ = columns;
+    shownValid_ = false;
+    noticeShown_ = false;
+}
+
+void ScreenRenderer::invalidate() {
+    shownValid_ = false;
+    noticeShown_ = false;
+    at_.reset();
+    pen_.reset();
+    cursorVisible_.reset();
+    cursorShape_.reset();
+}
+
+void ScreenRenderer::setFrame(const Frame& frame) {
+    const Palette& palette = frame.palette;
+    int rows = frame.mode == DisplayMode::Graphics ? CanvasRows : TextRows;
+    if (rows != rows_) {
+        // The picture changes its height, and so its place in the terminal.
+        rows_ = rows;
+        wanted_.assign(static_cast<std::size_t>(rows * TextColumns), Cell{});
+        shown_.assign(wanted_.size(), Cell{});
+        shownValid_ = false;
+        noticeShown_ = false;
+    }
+    if (frame.mode == DisplayMode::Text) {
+        for (std::size_t i = 0; i < frame.text.size(); ++i) {
+            const TextCell& t = frame.text[i];
+            Pen pen{static_cast<std::uint8_t>(t.fg & 15), static_cast<std::uint8_t>(t.bg & 7),
+                    t.blink, palette[t.fg & 15], palette[t.bg & 7]};
+            wanted_[i] = {cp437ToUnicode(t.ch), pen};
+        }
+    } else {
+        // Until the canvas has a picture of its own, its text grid stands for it: the printed
+        // characters in their colours on black.
+        for (std::size_t i = 0; i < frame.glyphs.size(); ++i) {
+            const GlyphCell& g = frame.glyphs[i];
+            std::uint8_t fg = g.hasChar() ? static_cast<std::uint8_t>(g.fg & 15) : 7;
+            Pen pen{fg, 0, false, palette[fg], palette[0]};
+            char32_t ch = g.hasChar() ? cp437ToUnicode(static_cast<std::uint8_t>(g.ch)) : U' ';
+            wanted_[i] = {ch, pen};
+        }
+    }
+    wantedCursor_ = frame.cursor;
+}
+
+std::string ScreenRenderer::render() {
+    std::string out;
+    if (!fits()) {
+        if (!noticeShown_) {
+            drawNotice(out);
+            noticeShown_ = true;
+            shownValid_ = false;
+        }
+        return out;
+    }
+    bool full = !shownValid_;
+    if (full) {
+        setCursorVisible(out, false);
+        out += "\x1b[0m\x1b[2J";
+        pen_.reset();
+        at_.reset();
+        noticeShown_ = false;
+    }
+    // From here on the cells that are not redrawn are as shown_ says, which lets a cursor move
+    // rewrite a few unchanged cells when that is shorter than the move.
+    shownValid_ = !full;
+    for (int r = 0; r < rows_; ++r) {
+        for (int c = 0; c < columnsNeeded; ++c) {
+            auto i = static_cast<std::size_t>(r * columnsNeeded + c);
+            const Cell& w = wanted_[i];
+            if (!full && shown_[i] == w) {
+                continue;
+            }
+            moveTo(out, {top() + r, left() + c});
+            setPen(out, w.pen);
+            out += utf8(w.ch);
+            int next = left() + c + 1;
+            if (next < terminalColumns_) {
+                at_ = Place{top() + r, next};
+            } else {
+                at_.reset(); // the terminal's pending wrap: relative moves are unreliable
+            }
+            shown_[i] = w;
+        }
+    }
+    shownValid_ = true;
+
+    if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_) {
+        int column = std::clamp(wantedCursor_.column, 1, columnsNeeded);
+        moveTo(out, {top() + wantedCursor_.row - 1, left() + column - 1});
+        if (cursorShapes_ && cursorShape_ != wantedCursor_.shape) {
+            // DECSCUSR: steady underline while overwriting, steady block while inserting.
+            out += wantedCursor_.shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+            cursorShape_ = wantedCursor_.shape;
+        }
+        setCursorVisible(out, true);
+    } else {
+        setCursorVisible(out, false);
+    }
+    return out;
+}
+
+void ScreenRenderer::drawNotice(std::string& out) {
+    setCursorVisible(out, false);
+    out += "\x1b[0m\x1b[2J";
+    pen_.reset();
+    at_.reset();
+    const std::string lines[] = {
+        "The terminal is too small.",
+        "Needed: " + std::to_string(columnsNeeded) + " x " + std::to_string(rows_) +
+            "   Now: " + std::to_string(terminalColumns_) + " x " + std::to_string(terminalRows_),
+        "Please make it larger.",
+    };
+    const int count = static_cast<int>(std::size(lines));
+    int first = std::max(0, (terminalRows_ - count) / 2);
+    for (int i = 0; i < count && first + i < terminalRows_; ++i) {
+        const std::string& line = lines[i];
+        int length = static_cast<int>(line.size());
+        int column = std::max(0, (terminalColumns_ - length) / 2);
+        int room = terminalColumns_ - column;
+        if (room <= 0) {
+            break;
+        }
+        out += cursorPosition(first + i, column);
+        out += line.substr(0, static_cast<std::size_t>(std::min(room, length)));
+    }
+}
+
+void ScreenRenderer::moveTo(std::string& out, Place to) {
+    if (at_ && *at_ == to) {
+        return;
+    }
+    std::string best = cursorPosition(to.row, to.column);
+    if (at_) {
+        const Place from = *at_;
+        int dr = to.row - from.row;
+        std::string vertical = dr > 0 ? csi(dr, 'B') : dr < 0 ? csi(-dr, 'A') : "";
+        std::vector<std::string> horizontal;
+        if (to.column == from.column) {
+            horizontal.emplace_back();
+        } else {
+            horizontal.push_back(csi(to.column + 1, 'G'));
+            horizontal.push_back(to.column == 0 ? "\r" : "\r" + csi(to.column, 'C'));
+            if (to.column > from.column) {
+                horizontal.push_back(csi(to.column - from.column, 'C'));
+                // On the same row, writing the unchanged cells in between again is often
+                // shorter than any move, when they already have the current colours.
+                int sr = to.row - top();
+                int first = from.column - left();
+                int last = to.column - left();
+                if (dr == 0 && shownValid_ && pen_ && sr >= 0 && sr < rows_ && first >= 0 &&
+                    last <= columnsNeeded && last - first <= 8) {
+                    std::string gap;
+                    bool ok = true;
+                    for (int c = first; c < last && ok; ++c) {
+                        const Cell& cell = shown_[static_cast<std::size_t>(sr * columnsNeeded + c)];
+                        ok = cell.pen == *pen_;
+                        gap += utf8(cell.ch);
+                    }
+                    if (ok) {
+                        horizontal.push_back(gap);
+                    }
+                }
+            } else {
+                int n = from.column - to.column;
+                if (n <= 3) {
+                    horizontal.push_back(std::string(static_cast<std::size_t>(n), '\b'));
+                }
+                horizontal.push_back(csi(n, 'D'));
+            }
+        }
+        for (const std::string& h : horizontal) {
+            if (vertical.size() + h.size() < best.size()) {
+                best = vertical + h;
+            }
+        }
+    }
+    out += best;
+    at_ = to;
+}
+
+void ScreenRenderer::setPen(std::string& out, const Pen& pen) {
+    if (pen_ && *pen_ == pen) {
+        return;
+    }
+    std::string params;
+    auto add = [&params](const std::string& p) {
+        if (!params.empty()) {
+            params += ';';
+        }
+        params += p;
+    };
+    if (!pen_ || pen_->blink != pen.blink) {
+        add(pen.blink ? "5" : "25");
+    }
+    if (!pen_ || pen_->fg != pen.fg || pen_->fgRgb != pen.fgRgb) {
+        add(foregroundParameters(mode_, pen.fg, pen.fgRgb));
+    }
+    if (!pen_ || pen_->bg != pen.bg || pen_->bgRgb != pen.bgRgb) {
+        add(backgroundParameters(mode_, pen.bg, pen.bgRgb));
+    }
+    out += "\x1b[" + params + "m";
+    pen_ = pen;
+}
+
+void ScreenRenderer::setCursorVisible(std::string& out, bool visible) {
+    if (cursorVisible_ == visible) {
+        return;
+    }
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorVisible_ = visible;
+}
+
+} // namespace molveran

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Frame.h"
+#include "platform/terminal/ColorMapping.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace molveran {
+
+// Turns frames into the bytes that bring a terminal from what it shows to what the frame
+// shows. It remembers what it last sent, so a frame costs only the cells that changed, reached
+// with the shortest cursor moves and colour changes it can find. The text screen (80 x 25) or
+// the canvas's text grid (80 x 30) stands centred in a larger terminal; a smaller one shows a
+// notice of the size needed instead, until it is large enough again.
+//
+// Pure: no terminal is touched here; the caller writes the bytes.
+class ScreenRenderer {
+public:
+    static constexpr int columnsNeeded = TextColumns;
+
+    explicit ScreenRenderer(ColorMode mode, int terminalRows = TextRows,
+                            int terminalColumns = TextColumns);
+
+    ColorMode colorMode() const { return mode_; }
+    // Whether the cursor's shape may be set (DECSCUSR); on by default.
+    void setCursorShapes(bool on) { cursorShapes_ = on; }
+
+    // The terminal's size changed: everything is drawn afresh at the next render.
+    void setTerminalSize(int rows, int columns);
+    int terminalRows() const { return terminalRows_; }
+    int terminalColumns() const { return terminalColumns_; }
+
+    // What the terminal shows is no longer known (after a suspend, or when something else
+    // wrote to it): everything is drawn afresh at the next render.
+    void invalidate();
+
+    // The frame to show from now on.
+    void setFrame(const Frame& frame);
+
+    // The bytes that make the terminal show the current frame; empty when it already does.
+    std::string render();
+    std::string render(const Frame& frame) {
+        setFrame(frame);
+        return render();
+    }
+
+    // Rows the current mode needs (25 for the text screen, 30 for the canvas).
+    int rowsNeeded() const { return rows_; }
+    bool fits() const { return terminalRows_ >= rows_ && terminalColumns_ >= columnsNeeded; }
+
+private:
+    struct Pen {
+        std::uint8_t fg = 7;
+        std::uint8_t bg = 0;
+        bool blink = false;
+        Rgb fgRgb{};
+        Rgb bgRgb{};
+        bool operator==(const Pen&) const = default;
+    };
+    struct Cell {
+        char32_t ch = U' ';
+        Pen pen{};
+        bool operator==(const Cell&) const = default;
+    };
+    struct Place {
+        int row; // 0-based terminal coordinates
+        int column;
+        bool operator==(const Place&) const = default;
+    };
+
+    void drawNotice(std::string& out);
+    void moveTo(std::string& out, Place to);
+    void setPen(std::string& out, const Pen& pen);
+    void setCursorVisible(std::string& out, bool visible);
+    int top() const { return (terminalRows_ - rows_) / 2; }
+    int left() const { return (terminalColumns_ - columnsNeeded) / 2; }
+
+    ColorMode mode_;
+    bool cursorShapes_ = true;
+    int terminalRows_;
+    int terminalColumns_;
+    int rows_ = TextRows;
+
+    std::vector<Cell> wanted_;
+    Cursor wantedCursor_{};
+    std::vector<Cell> shown_;
+    bool shownValid_ = false;
+    bool noticeShown_ = false;
+
+    // What is known of the terminal's own state; nullopt when unknown.
+    std::optional<Place> at_;
+    std::optional<Pen> pen_;
+    std::optional<bool> cursorVisible_;
+    std::optional<CursorShape> cursorShape_;
+};
+
+} // namespace molveran

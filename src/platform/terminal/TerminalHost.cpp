@@ -1,0 +1,152 @@
+#include "platform/terminal/TerminalHost.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+
+namespace molveran {
+
+namespace {
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The Linux console knows no cursor shapes of this kind and would show part of the request.
+bool knowsCursorShapes(std::string_view term) {
+    return !term.starts_with("linux");
+}
+
+} // namespace
+
+TerminalHost::TerminalHost()
+    : session_(knowsCursorShapes(environment("TERM"))),
+      renderer_(colorModeFor(environment("TERM"), environment("COLORTERM"))) {
+    renderer_.setCursorShapes(knowsCursorShapes(environment("TERM")));
+    TerminalSize size = session_.size();
+    renderer_.setTerminalSize(size.rows, size.columns);
+    session_.enter();
+}
+
+TerminalHost::~TerminalHost() = default;
+
+void TerminalHost::present(const Frame& frame) {
+    handleSignals();
+    renderer_.setFrame(frame);
+    show();
+}
+
+void TerminalHost::bell() {
+    session_.write("\a");
+}
+
+std::optional<Key> TerminalHost::waitForKey(std::optional<Clock::time_point> deadline) {
+    for (;;) {
+        handleSignals();
+        readInput();
+        if (auto key = takeKey()) {
+            return key;
+        }
+        auto now = Clock::now();
+        if (deadline && now >= *deadline) {
+            return std::nullopt;
+        }
+        // One blocking wait for a key, a signal, the caller's deadline or the moment a lone
+        // Esc is decided, whichever comes first.
+        std::optional<Clock::time_point> wake = deadline;
+        if (auto decide = decoder_.deadline(); decide && (!wake || *decide < *wake)) {
+            wake = decide;
+        }
+        int timeout = -1;
+        if (wake) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
+            timeout = static_cast<int>(std::clamp<long long>(left, 0, 24 * 3600 * 1000));
+        }
+        pollfd fds[2] = {{session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
+        if (poll(fds, 2, timeout) < 0 && errno != EINTR) {
+            throw SignalEnd{SIGHUP};
+        }
+        decoder_.advance(Clock::now());
+    }
+}
+
+void TerminalHost::readInput() {
+    auto bytes = session_.read();
+    if (!bytes) {
+        throw SignalEnd{SIGHUP}; // the terminal hung up
+    }
+    if (!bytes->empty()) {
+        decoder_.feed(*bytes, Clock::now());
+    }
+}
+
+std::optional<Key> TerminalHost::takeKey() {
+    while (auto in = decoder_.next()) {
+        switch (in->kind) {
+        case TerminalInput::Kind::KeyPress:
+            return in->key;
+        case TerminalInput::Kind::Refused:
+            bell(); // a character that code page 437 cannot show
+            break;
+        case TerminalInput::Kind::Suspend:
+            suspend();
+            break;
+        case TerminalInput::Kind::Reply:
+            break; // nothing is asked of the terminal yet
+        }
+    }
+    return std::nullopt;
+}
+
+void TerminalHost::handleSignals() {
+    for (int s : signals_.take()) {
+        switch (s) {
+        case SIGWINCH:
+            resized();
+            break;
+        case SIGTSTP:
+            suspend();
+            break;
+        case SIGCONT:
+            // Continued after a stop from outside: a shell may have changed the settings
+            // and written over the screen meanwhile.
+            session_.reenter();
+            renderer_.invalidate();
+            resized();
+            break;
+        default:
+            throw SignalEnd{s};
+        }
+    }
+}
+
+void TerminalHost::resized() {
+    TerminalSize size = session_.size();
+    renderer_.setTerminalSize(size.rows, size.columns);
+    show();
+}
+
+void TerminalHost::suspend() {
+    session_.suspend();
+    renderer_.invalidate();
+    resized();
+}
+
+void TerminalHost::show() {
+    if (!renderer_.fits()) {
+        // Many terminals open one row short; ask for the size needed where the terminal
+        // allows that. The notice stands until the terminal is large enough.
+        session_.requestSize(
+            {std::max(renderer_.terminalRows(), renderer_.rowsNeeded()),
+             std::max(renderer_.terminalColumns(), ScreenRenderer::columnsNeeded)});
+    }
+    std::string bytes = renderer_.render();
+    if (!bytes.empty()) {
+        session_.write(bytes);
+    }
+}
+
+} // namespace molveran

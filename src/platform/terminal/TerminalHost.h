@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Host.h"
+#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/ScreenRenderer.h"
+#include "platform/terminal/SignalWatch.h"
+#include "platform/terminal/TerminalSession.h"
+
+namespace molveran {
+
+// Thrown out of the host when a signal from outside ends the program (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, or the terminal hanging up), so that the host is torn down on the way out.
+// The caller ends the process by the same signal afterwards (SignalWatch::endBy).
+struct SignalEnd {
+    int signal = 0;
+};
+
+// The host for the terminal the program was started from: the text screen as UTF-8 and
+// colours, keys decoded from what the terminal sends, the bell as BEL. Taking the terminal
+// over and giving it back are the session's; every wait blocks in poll() on the terminal and
+// the signal pipe together, so a waiting program uses no processor time.
+class TerminalHost : public Host {
+public:
+    // Takes the terminal over; throws TerminalUnavailable without one.
+    TerminalHost();
+    // Gives the terminal back as it was and shows what was written to standard error.
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    void present(const Frame& frame) override;
+    std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
+    void bell() override;
+
+private:
+    void handleSignals();
+    void readInput();
+    std::optional<Key> takeKey();
+    void show();
+    void resized();
+    void suspend();
+
+    SignalWatch signals_;
+    TerminalSession session_;
+    ScreenRenderer renderer_;
+    KeyDecoder decoder_;
+};
+
+} // namespace molveran

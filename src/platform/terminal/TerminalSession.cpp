@@ -1,0 +1,271 @@
+#include "platform/terminal/TerminalSession.h"
+
+#include "platform/terminal/SignalWatch.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace molveran {
+
+namespace {
+
+// Alternate screen (which also saves the cursor), cursor hidden, bracketed paste on.
+constexpr std::string_view enterBytes = "\x1b[?1049h\x1b[?25l\x1b[?2004h";
+
+termios rawMode(const termios& original) {
+    termios raw = original;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+// Whether two descriptors name the same terminal device.
+bool sameTerminal(int a, int b) {
+    struct stat sa {};
+    struct stat sb {};
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
+           sa.st_rdev == sb.st_rdev;
+}
+
+} // namespace
+
+TerminalSession::TerminalSession(bool cursorShapes) : cursorShapes_(cursorShapes) {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw TerminalUnavailable(std::string("needs a terminal to run in (/dev/tty: ") +
+                                  std::strerror(errno) + ")");
+    }
+    if (tcgetattr(fd_, &original_) != 0) {
+        int e = errno;
+        ::close(fd_);
+        throw TerminalUnavailable(std::string("needs a terminal to run in (/dev/tty: ") +
+                                  std::strerror(e) + ")");
+    }
+    before_ = size();
+}
+
+TerminalSession::~TerminalSession() {
+    leave();
+    ::close(fd_);
+}
+
+void TerminalSession::enter() {
+    if (entered_) {
+        return;
+    }
+    holdStandardError();
+    termios raw = rawMode(original_);
+    tcsetattr(fd_, TCSANOW, &raw);
+    entered_ = true;
+    armEmergency();
+    write(enterBytes);
+}
+
+void TerminalSession::reenter() {
+    if (!entered_) {
+        return;
+    }
+    termios raw = rawMode(original_);
+    tcsetattr(fd_, TCSANOW, &raw);
+    write(enterBytes);
+}
+
+void TerminalSession::leave() {
+    if (!entered_) {
+        return;
+    }
+    write(leaveBytes(false));
+    requested_.reset();
+    SignalWatch::setEmergencyRestore(nullptr);
+    tcsetattr(fd_, TCSANOW, &original_);
+    entered_ = false;
+    releaseStandardError();
+}
+
+void TerminalSession::suspend() {
+    leave();
+    // Stop as the terminal's own Ctrl+Z would have stopped us: the whole foreground process
+    // group, with the default action. In an orphaned process group (no shell to continue it)
+    // the kernel ignores the stop, and the program simply goes on.
+    struct sigaction stop {};
+    struct sigaction previous {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &previous);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &previous, nullptr);
+    enter();
+}
+
+std::string TerminalSession::leaveBytes(bool emergency) const {
+    std::string s;
+    // The size from before is put back only if the request took effect and the user has not
+    // resized since; a crash cannot ask, and putting back a size that never changed does no
+    // harm.
+    if (requested_ && (emergency || size() == *requested_)) {
+        s += "\x1b[8;" + std::to_string(before_.rows) + ";" + std::to_string(before_.columns) + "t";
+    }
+    // Paste mode off, the cursor's shape back to the user's default and shown, colours reset,
+    // back to the main screen (which restores the cursor position saved on entering).
+    s += "\x1b[?2004l";
+    if (cursorShapes_) {
+        s += "\x1b[0 q";
+    }
+    s += "\x1b[?25h\x1b[0m\x1b[?1049l";
+    return s;
+}
+
+void TerminalSession::armEmergency() {
+    // Kept alive here for the copy; SignalWatch copies it into static storage.
+    std::string bytes = leaveBytes(true);
+    EmergencyRestore r;
+    r.terminalFd = fd_;
+    r.settings = original_;
+    r.leaveBytes = bytes;
+    r.stderrFd = stderrFd_;
+    r.heldFd = held_ != nullptr ? fileno(held_) : -1;
+    SignalWatch::setEmergencyRestore(&r);
+}
+
+void TerminalSession::write(std::string_view bytes) {
+    while (!bytes.empty() && !broken_) {
+        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN) {
+                pollfd p{fd_, POLLOUT, 0};
+                poll(&p, 1, -1);
+                continue;
+            }
+            broken_ = true; // hung up: nothing more can be shown
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::optional<std::string> TerminalSession::read() {
+    std::string bytes;
+    for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        int r = poll(&p, 1, 0);
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r <= 0) {
+            return bytes;
+        }
+        if ((p.revents & POLLIN) == 0) {
+            // POLLHUP or POLLERR without data: the terminal is gone.
+            if (bytes.empty()) {
+                return std::nullopt;
+            }
+            return bytes;
+        }
+        char buffer[4096];
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (n <= 0) {
+            if (bytes.empty()) {
+                return std::nullopt;
+            }
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() >= 65536) {
+            return bytes;
+        }
+    }
+}
+
+TerminalSize TerminalSession::size() const {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+        return {25, 80};
+    }
+    return {ws.ws_row, ws.ws_col};
+}
+
+void TerminalSession::requestSize(TerminalSize wanted) {
+    if (!entered_ || (requested_ && *requested_ == wanted)) {
+        return;
+    }
+    if (!requested_) {
+        before_ = size();
+    }
+    requested_ = wanted;
+    write("\x1b[8;" + std::to_string(wanted.rows) + ";" + std::to_string(wanted.columns) + "t");
+    armEmergency();
+}
+
+void TerminalSession::holdStandardError() {
+    // Only a standard error that writes to this very terminal would spoil the screen; one that
+    // goes to a file or a pipe is left alone.
+    if (!sameTerminal(STDERR_FILENO, fd_)) {
+        return;
+    }
+    std::FILE* held = std::tmpfile();
+    if (held == nullptr) {
+        return;
+    }
+    std::fflush(stderr);
+    int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved < 0 || dup2(fileno(held), STDERR_FILENO) < 0) {
+        if (saved >= 0) {
+            ::close(saved);
+        }
+        std::fclose(held);
+        return;
+    }
+    stderrFd_ = saved;
+    held_ = held;
+}
+
+void TerminalSession::releaseStandardError() {
+    if (held_ == nullptr) {
+        return;
+    }
+    std::fflush(stderr);
+    dup2(stderrFd_, STDERR_FILENO);
+    ::close(stderrFd_);
+    stderrFd_ = -1;
+    int fd = fileno(held_);
+    if (lseek(fd, 0, SEEK_SET) == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            std::size_t done = 0;
+            while (done < static_cast<std::size_t>(n)) {
+                ssize_t w =
+                    ::write(STDERR_FILENO, buffer + done, static_cast<std::size_t>(n) - done);
+                if (w < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (w <= 0) {
+                    break;
+                }
+                done += static_cast<std::size_t>(w);
+            }
+        }
+    }
+    std::fclose(held_);
+    held_ = nullptr;
+}
+
+} // namespace molveran

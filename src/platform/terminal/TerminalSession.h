@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+namespace molveran {
+
+// There is no terminal to run in (no controlling terminal, or it is not a terminal).
+struct TerminalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct TerminalSize {
+    int rows = 0;
+    int columns = 0;
+    bool operator==(const TerminalSize&) const = default;
+};
+
+// The controlling terminal, taken over for the program and given back exactly as it was.
+//
+// Taking it: raw mode through termios (no echo, no line buffering, no signals from keys, no
+// flow control, so Ctrl+C, Ctrl+S, Ctrl+Z and Ctrl+\ arrive as bytes), the alternate screen,
+// the cursor hidden, bracketed paste on, and standard error held in a file while it would
+// write over the screen. Giving it back undoes all of that in reverse order, shows what was
+// written to standard error meanwhile, and puts back a window size that was asked for.
+class TerminalSession {
+public:
+    // Opens /dev/tty; throws TerminalUnavailable without one. Does not take it yet.
+    // `cursorShapes`: whether the terminal knows DECSCUSR (the Linux console does not, and
+    // would show part of it as text).
+    explicit TerminalSession(bool cursorShapes = true);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    void enter();
+    void leave();
+    bool entered() const { return entered_; }
+    // Sets raw mode and the screen again after the process was stopped and continued from
+    // outside (a shell may have changed the settings meanwhile).
+    void reenter();
+    // Ctrl+Z: gives the terminal back, stops the foreground process group as the terminal's
+    // own suspend key would, and takes the terminal again once continued.
+    void suspend();
+
+    int fd() const { return fd_; }
+    // Writes all of it (one write where the terminal takes it at once).
+    void write(std::string_view bytes);
+    // What the terminal has sent, without waiting; nullopt when the terminal has hung up.
+    std::optional<std::string> read();
+
+    // The size now; a terminal that does not know its size counts as 80 x 25.
+    TerminalSize size() const;
+    // Asks the terminal to grow to at least this size (the xterm window-size request), once
+    // for each size; the size it had is put back on leaving, if the request took effect.
+    void requestSize(TerminalSize wanted);
+
+private:
+    void holdStandardError();
+    void releaseStandardError();
+    std::string leaveBytes(bool emergency) const;
+    void armEmergency();
+
+    int fd_ = -1;
+    bool cursorShapes_;
+    termios original_{};
+    bool entered_ = false;
+    bool broken_ = false; // writing failed: the terminal is gone
+
+    // Standard error, while it is held.
+    int stderrFd_ = -1;
+    std::FILE* held_ = nullptr;
+
+    // The window size asked for, and the size before the first request.
+    std::optional<TerminalSize> requested_;
+    TerminalSize before_{};
+};
+
+} // namespace molveran
