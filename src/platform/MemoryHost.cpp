@@ -43,6 +43,9 @@ void MemoryHost::present(const Frame& frame) {
         last_.glyphs = frame.glyphs;
     }
     ++presents_;
+    if (onPresent) {
+        onPresent(frame);
+    }
 }
 
 std::optional<Key> MemoryHost::waitForKey(std::optional<Clock::time_point> deadline) {

@@ -3,6 +3,7 @@
 #include "platform/Host.h"
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     // The last frame presented; only the part that its mode shows is current.
     const Frame& lastFrame() const { return last_; }
+    // Called with every frame presented, for tests that look at what was shown on the way.
+    std::function<void(const Frame&)> onPresent;
     int presentCount() const { return presents_; }
     int bellCount() const { return bells_; }
     // Keys still in the script, typed or not.
