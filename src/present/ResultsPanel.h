@@ -4,15 +4,27 @@
 #include "screen/GraphicsCanvas.h"
 #include "screen/TextScreen.h"
 
+#include <string_view>
+
 namespace molveran {
 
+// The last stage of a design cycle: the title bar, the parts list with engineering units in
+// the panel that the schematic left on the canvas, and the question whether to do another
+// design, answered with Y (return) or N (end of the program).
 class ResultsPanel {
 public:
     ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas);
 
+    // Replaces collectorResistor, baseResistor and frequencyHz by the scaled numbers it prints.
+    // Returns at once when the record says to start over, otherwise only on Y.
     void showPartsList(DesignRecord& record);
 
 private:
+    void printAt(int row, int column, std::string_view text);
+    void printResistorPair(float ohms, std::string_view unit, int firstRow, const char* firstLabel,
+                           int secondRow, const char* secondLabel);
+    void waitForAnswer();
+
     TextScreen& screen_;
     GraphicsCanvas& canvas_;
 };
