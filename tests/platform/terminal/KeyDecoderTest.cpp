@@ -1,0 +1,295 @@
+#include "platform/terminal/KeyDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace molveran {
+
+// Readable failures: keys and replies as words.
+void PrintTo(const TerminalInput& in, std::ostream* os) {
+    switch (in.kind) {
+    case TerminalInput::Kind::KeyPress:
+        switch (in.key.kind) {
+        case Key::Kind::Character:
+            *os << "char(" << int(in.key.code) << ")";
+            return;
+        case Key::Kind::Extended:
+            *os << "ext(" << int(in.key.code) << ")";
+            return;
+        case Key::Kind::Break:
+            *os << "break";
+            return;
+        }
+        return;
+    case TerminalInput::Kind::Refused:
+        *os << "refused";
+        return;
+    case TerminalInput::Kind::Suspend:
+        *os << "suspend";
+        return;
+    case TerminalInput::Kind::Reply:
+        *os << "reply(" << int(in.reply.kind) << ", \"" << in.reply.text << "\")";
+        return;
+    }
+}
+
+namespace {
+
+using Clock = KeyDecoder::Clock;
+using std::chrono::milliseconds;
+using Inputs = std::vector<TerminalInput>;
+
+TerminalInput ch(int c) {
+    return TerminalInput::keyPress(Key::character(static_cast<std::uint8_t>(c)));
+}
+TerminalInput ext(std::uint8_t s) {
+    return TerminalInput::keyPress(Key::extended(s));
+}
+TerminalInput reply(TerminalReply::Kind k, std::string text) {
+    return TerminalInput::replied({k, std::move(text)});
+}
+const TerminalInput breakKey = TerminalInput::keyPress(Key::breakKey());
+const TerminalInput enter = ch(keycode::Enter);
+const TerminalInput backspace = ch(keycode::Backspace);
+const TerminalInput tab = ch(keycode::Tab);
+const TerminalInput esc = ch(keycode::Escape);
+
+Inputs drain(KeyDecoder& d) {
+    Inputs out;
+    while (auto in = d.next()) {
+        out.push_back(*in);
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    Inputs expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
+
+// Every case is a complete input: nothing may be left pending after it.
+const std::vector<Case> cases = {
+    {"letters", "aZ~", {ch('a'), ch('Z'), ch('~')}},
+    {"enter as CR", "\r", {enter}},
+    {"enter as LF", "\n", {enter}},
+    {"CR LF is one line end", "\r\n", {enter}},
+    {"two CRs", "\r\r", {enter, enter}},
+    {"two LFs", "\n\n", {enter, enter}},
+    {"backspace as DEL", "\x7f", {backspace}},
+    {"backspace as BS", "\x08", {backspace}},
+    {"tab", "\t", {tab}},
+    {"shift tab", "\x1b[Z", {tab}},
+    {"ctrl c is break", "\x03", {breakKey}},
+    {"ctrl z suspends", "\x1a", {TerminalInput::suspend()}},
+    {"ctrl s and ctrl backslash are keys", "\x13\x1c", {ch(19), ch(28)}},
+    {"ctrl space is nothing", std::string(1, '\0'), {}},
+    {"csi arrows",
+     "\x1b[A\x1b[B\x1b[C\x1b[D",
+     {ext(scan::Up), ext(scan::Down), ext(scan::Right), ext(scan::Left)}},
+    {"ss3 arrows",
+     "\x1bOA\x1bOB\x1bOC\x1bOD",
+     {ext(scan::Up), ext(scan::Down), ext(scan::Right), ext(scan::Left)}},
+    {"arrows with modifiers", "\x1b[1;5A\x1b[1;2D", {ext(scan::Up), ext(scan::Left)}},
+    {"home and end as CSI H F", "\x1b[H\x1b[F", {ext(scan::Home), ext(scan::End)}},
+    {"home and end as SS3 H F", "\x1bOH\x1bOF", {ext(scan::Home), ext(scan::End)}},
+    {"home and end as CSI 1~ 4~", "\x1b[1~\x1b[4~", {ext(scan::Home), ext(scan::End)}},
+    {"home and end as CSI 7~ 8~", "\x1b[7~\x1b[8~", {ext(scan::Home), ext(scan::End)}},
+    {"home with modifier", "\x1b[1;2H", {ext(scan::Home)}},
+    {"ins del pgup pgdn",
+     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     {ext(scan::Ins), ext(scan::Del), ext(scan::PgUp), ext(scan::PgDn)}},
+    {"del with modifier", "\x1b[3;5~", {ext(scan::Del)}},
+    {"f1 to f4 as SS3",
+     "\x1bOP\x1bOQ\x1bOR\x1bOS",
+     {ext(scan::F1), ext(scan::F2), ext(scan::F3), ext(scan::F4)}},
+    {"f1 to f4 with modifiers",
+     "\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[1;2S",
+     {ext(scan::F1), ext(scan::F2), ext(scan::F3), ext(scan::F4)}},
+    {"f1 to f5 as CSI n~",
+     "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+     {ext(scan::F1), ext(scan::F2), ext(scan::F3), ext(scan::F4), ext(scan::F5)}},
+    {"f1 to f5 of the Linux console",
+     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+     {ext(scan::F1), ext(scan::F2), ext(scan::F3), ext(scan::F4), ext(scan::F5)}},
+    {"f6 to f12",
+     "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     {ext(scan::F6), ext(scan::F7), ext(scan::F8), ext(scan::F9), ext(scan::F10), ext(scan::F11),
+      ext(scan::F12)}},
+    {"keypad in application mode", "\x1bOM\x1bOq\x1bOk", {enter, ch('1'), ch('+')}},
+    {"utf-8 letters", "\xc3\xa9\xc3\x87", {ch(130), ch(128)}},
+    {"utf-8 box drawing and omega", "\xe2\x95\x90\xce\xa9", {ch(205), ch(234)}},
+    {"ohm sign", "\xe2\x84\xa6", {ch(234)}},
+    {"no code page 437 form", "\xe2\x82\xac", {TerminalInput::refused()}},
+    {"four-byte character", "\xf0\x9f\x98\x80", {TerminalInput::refused()}},
+    {"invalid bytes are dropped", "\xff\x80z", {ch('z')}},
+    {"cut-off character", "\xc3(", {ch('(')}},
+    {"overlong encoding", "\xc0\xaf\xe0\x80\xaf", {}},
+    {"alt and a letter", "\x1bx", {ch('x')}},
+    {"alt and backspace", "\x1b\x7f", {backspace}},
+    {"esc esc then a key", "\x1b\x1b[A", {esc, ext(scan::Up)}},
+    {"bracketed paste", "\x1b[200~ab\r\ncd\x1b[201~", {ch('a'), ch('b'), enter, ch('c'), ch('d')}},
+    {"paste keeps tabs and drops controls",
+     "\x1b[200~x\ty\x03\x1a\x1b\x7fz\x1b[201~",
+     {ch('x'), tab, ch('y'), ch('z')}},
+    {"paste drops editing keys",
+     "\x1b[200~a\x1b[D\x1b[3~b\x1b[201~\x1b[D",
+     {ch('a'), ch('b'), ext(scan::Left)}},
+    {"paste of utf-8", "\x1b[200~\xe2\x95\x90\x1b[201~", {ch(205)}},
+    {"unknown CSI dropped whole", "\x1b[99~x\x1b[5;7;9zy", {ch('x'), ch('y')}},
+    {"focus events dropped", "\x1b[I\x1b[O", {}},
+    {"SGR mouse report dropped", "\x1b[<0;10;5M\x1b[<0;10;5m", {}},
+    {"kitty keyboard flags reply dropped", "\x1b[?1u", {}},
+    {"sequence with intermediate dropped", "\x1b[2 qk", {ch('k')}},
+    {"DA1 reply", "\x1b[?62;4;22c", {reply(TerminalReply::Kind::DeviceAttributes, "?62;4;22")}},
+    {"secondary DA reply",
+     "\x1b[>41;379;0c",
+     {reply(TerminalReply::Kind::DeviceAttributes, ">41;379;0")}},
+    {"window report", "\x1b[6;16;8t", {reply(TerminalReply::Kind::WindowReport, "6;16;8")}},
+    {"cursor position report",
+     "\x1b[12;40R",
+     {reply(TerminalReply::Kind::CursorPosition, "12;40")}},
+    {"graphics reply", "\x1b_Gi=31;OK\x1b\\", {reply(TerminalReply::Kind::Graphics, "Gi=31;OK")}},
+    {"OSC reply with BEL dropped", "\x1b]11;rgb:0000/0000/0000\x07q", {ch('q')}},
+    {"OSC reply with ST dropped", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\q", {ch('q')}},
+    {"DCS reply dropped", "\x1bP1$r0m\x1b\\q", {ch('q')}},
+    {"other APC dropped", "\x1b_Xabc\x1b\\q", {ch('q')}},
+    {"control byte cuts a sequence", "\x1b[1;5\x03", {breakKey}},
+    {"ESC cuts a sequence", "\x1b[12\x1b[B", {ext(scan::Down)}},
+    {"ESC cuts a string", "\x1b]0;title\x1b[A", {ext(scan::Up)}},
+    {"overlong sequence dropped", "\x1b[" + std::string(200, '1') + "~k", {ch('k')}},
+};
+
+class KeyDecoderCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderCases, WholeInput) {
+    const Case& c = GetParam();
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed(c.bytes, t0);
+    EXPECT_EQ(drain(d), c.expected);
+    EXPECT_FALSE(d.deadline()) << "left pending";
+}
+
+TEST_P(KeyDecoderCases, SplitAtEveryByte) {
+    const Case& c = GetParam();
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+        KeyDecoder d;
+        Clock::time_point t0{};
+        d.feed(std::string_view(c.bytes).substr(0, split), t0);
+        // The rest comes a little later, well within the wait for a lone Esc.
+        d.feed(std::string_view(c.bytes).substr(split), t0 + milliseconds(10));
+        EXPECT_EQ(drain(d), c.expected) << "split after byte " << split;
+        EXPECT_FALSE(d.deadline()) << "left pending after split " << split;
+    }
+}
+
+TEST_P(KeyDecoderCases, ByteByByteAtTheSameMoment) {
+    const Case& c = GetParam();
+    KeyDecoder d;
+    Clock::time_point t0{};
+    Inputs got;
+    for (char b : c.bytes) {
+        d.feed(std::string_view(&b, 1), t0);
+        for (auto& in : drain(d)) {
+            got.push_back(in);
+        }
+    }
+    EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string n;
+    for (const char* p = info.param.name; *p != 0; ++p) {
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    }
+    return n;
+});
+
+// ---- Timing --------------------------------------------------------------------------------
+
+TEST(KeyDecoderTiming, LoneEscIsDecidedAfterTheTimeout) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b", t0);
+    EXPECT_EQ(drain(d), Inputs{});
+    ASSERT_TRUE(d.deadline());
+    EXPECT_EQ(*d.deadline(), t0 + KeyDecoder::escapeTimeout);
+
+    d.advance(t0 + KeyDecoder::escapeTimeout - milliseconds(1));
+    EXPECT_EQ(drain(d), Inputs{});
+    d.advance(t0 + KeyDecoder::escapeTimeout);
+    EXPECT_EQ(drain(d), Inputs{esc});
+    EXPECT_FALSE(d.deadline());
+}
+
+TEST(KeyDecoderTiming, OtherKeysAreNotDelayed) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("a\x1b[A\r", t0);
+    EXPECT_EQ(drain(d), (Inputs{ch('a'), ext(scan::Up), enter}));
+    EXPECT_FALSE(d.deadline());
+}
+
+TEST(KeyDecoderTiming, BytesLateAfterEscAreKeysOfTheirOwn) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b", t0);
+    d.feed("[A", t0 + KeyDecoder::escapeTimeout + milliseconds(10));
+    EXPECT_EQ(drain(d), (Inputs{esc, ch('['), ch('A')}));
+}
+
+TEST(KeyDecoderTiming, EscAndAnIntroducerAloneIsAltWithThatKey) {
+    for (std::string intro : {"[", "O", "P", "]", "_"}) {
+        KeyDecoder d;
+        Clock::time_point t0{};
+        d.feed("\x1b" + intro, t0);
+        EXPECT_EQ(drain(d), Inputs{}) << intro;
+        d.advance(t0 + KeyDecoder::escapeTimeout);
+        EXPECT_EQ(drain(d), Inputs{ch(intro[0])}) << intro;
+    }
+}
+
+TEST(KeyDecoderTiming, BrokenSequencesAreDroppedAndTypingGoesOn) {
+    for (std::string broken : {"\x1b[1;", "\x1bP1$r", "\x1b_Gi=1", "\xe2\x95", "\x1b[["}) {
+        KeyDecoder d;
+        Clock::time_point t0{};
+        d.feed(broken, t0);
+        ASSERT_TRUE(d.deadline());
+        EXPECT_EQ(*d.deadline(), t0 + KeyDecoder::sequenceTimeout);
+        d.advance(t0 + KeyDecoder::sequenceTimeout - milliseconds(1));
+        EXPECT_EQ(drain(d), Inputs{});
+        d.feed("x", t0 + KeyDecoder::sequenceTimeout);
+        EXPECT_EQ(drain(d), Inputs{ch('x')});
+    }
+}
+
+TEST(KeyDecoderTiming, EscTimeoutCountsFromTheLastByte) {
+    // ESC ESC: the second ESC starts its own wait.
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b", t0);
+    d.feed("\x1b", t0 + milliseconds(30));
+    EXPECT_EQ(drain(d), Inputs{esc});
+    d.advance(t0 + milliseconds(60));
+    EXPECT_EQ(drain(d), Inputs{});
+    d.advance(t0 + milliseconds(30) + KeyDecoder::escapeTimeout);
+    EXPECT_EQ(drain(d), Inputs{esc});
+}
+
+TEST(KeyDecoderPaste, ControlsAfterThePasteAreKeysAgain) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b[200~a\x03\x1b[201~\x03", t0);
+    EXPECT_EQ(drain(d), (Inputs{ch('a'), breakKey}));
+}
+
+} // namespace
+} // namespace molveran

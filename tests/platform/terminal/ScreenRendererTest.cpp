@@ -1,0 +1,347 @@
+#include "platform/terminal/ScreenRenderer.h"
+
+#include "e2e/VtermScreen.h"
+#include "platform/Cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace molveran {
+namespace {
+
+using test::VtermScreen;
+
+// A frame with some text in colours, like a screen of the program.
+Frame sampleFrame() {
+    Frame f;
+    for (auto& c : f.text) {
+        c = {' ', 1, 3, false};
+    }
+    const std::string title = "TRANSISTOR ASTABLE MULTIVIBRATOR";
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        f.cell(6, 25 + static_cast<int>(i)) = {static_cast<std::uint8_t>(title[i]), 15, 1, false};
+    }
+    f.cell(5, 20) = {201, 14, 1, false};
+    f.cell(5, 62) = {187, 14, 1, false};
+    f.cell(20, 1) = {'B', 12, 0, true};
+    f.cell(25, 79) = {234, 10, 4, false};
+    // The last cell is drawn last and leaves the terminal's colours at blue on cyan.
+    return f;
+}
+
+// The terminal shows the frame's text screen, cell for cell, at the given offset.
+void expectShows(const VtermScreen& vt, const Frame& f, int top = 0, int left = 0) {
+    const Palette palette = defaultPalette();
+    for (int r = 1; r <= TextRows; ++r) {
+        for (int c = 1; c <= TextColumns; ++c) {
+            const TextCell& want = f.cell(r, c);
+            VTermScreenCell got = vt.cell(top + r - 1, left + c - 1);
+            char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
+            ASSERT_EQ(ch, cp437ToUnicode(want.ch)) << "row " << r << " column " << c;
+            auto fg = vt.foreground(top + r - 1, left + c - 1);
+            auto bg = vt.background(top + r - 1, left + c - 1);
+            ASSERT_EQ((Rgb{fg.r, fg.g, fg.b}), palette[want.fg]) << "fg at " << r << "," << c;
+            ASSERT_EQ((Rgb{bg.r, bg.g, bg.b}), palette[want.bg]) << "bg at " << r << "," << c;
+            ASSERT_EQ(vt.blink(top + r - 1, left + c - 1), want.blink) << r << "," << c;
+        }
+    }
+}
+
+TEST(ScreenRenderer, FirstFrameIsDrawnWhole) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    VtermScreen vt(25, 80);
+    Frame f = sampleFrame();
+    std::string bytes = renderer.render(f);
+    EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
+    vt.write(bytes);
+    expectShows(vt, f);
+    EXPECT_FALSE(vt.cursorVisible());
+}
+
+TEST(ScreenRenderer, UnchangedFrameSendsNothing) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    Frame f = sampleFrame();
+    renderer.render(f);
+    EXPECT_EQ(renderer.render(f), "");
+}
+
+TEST(ScreenRenderer, OneChangedCellCostsAFewBytes) {
+    struct Case {
+        const char* what;
+        TextCell cell;
+        std::size_t most;
+    };
+    // On row 12 among cyan blanks: a move (at most "\x1b[12;40H", 8 bytes) and the character;
+    // a new colour adds one SGR.
+    const Case cases[] = {
+        {"same colours", {'x', 1, 3, false}, 9},
+        {"box character, same colours", {205, 1, 3, false}, 11},
+        {"new foreground", {'x', 15, 3, false}, 9 + 20},
+        {"new foreground and background", {'x', 15, 1, false}, 9 + 36},
+    };
+    for (const auto& c : cases) {
+        ScreenRenderer renderer(ColorMode::TrueColor);
+        Frame f = sampleFrame();
+        renderer.render(f);
+        f.cell(12, 40) = c.cell;
+        std::string bytes = renderer.render(f);
+        EXPECT_LE(bytes.size(), c.most) << c.what << ": " << ::testing::PrintToString(bytes);
+        EXPECT_GT(bytes.size(), 0u) << c.what;
+    }
+}
+
+TEST(ScreenRenderer, TypingAtTheCursorSendsTheCharacterOnly) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    Frame f = sampleFrame();
+    for (int c = 1; c <= 80; ++c) {
+        f.cell(25, c) = {' ', 15, 1, false};
+    }
+    f.cursor = {25, 55, true, CursorShape::Underline};
+    renderer.render(f);
+    f.cell(25, 55) = {'p', 15, 1, false};
+    f.cursor.column = 56;
+    renderer.render(f); // the pen is now white on blue
+    f.cell(25, 56) = {'q', 15, 1, false};
+    f.cursor.column = 57;
+    EXPECT_EQ(renderer.render(f), "q");
+}
+
+TEST(ScreenRenderer, NearbyChangesUseShortMoves) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    VtermScreen vt(25, 80);
+    Frame f = sampleFrame();
+    vt.write(renderer.render(f));
+    // Two changes on one row, three cells apart, and one on the next row.
+    f.cell(12, 10) = {'a', 1, 3, false};
+    f.cell(12, 14) = {'b', 1, 3, false};
+    f.cell(13, 14) = {'c', 1, 3, false};
+    std::string bytes = renderer.render(f);
+    EXPECT_LE(bytes.size(), 8u + 1 + 3 + 1 + 4 + 1) << ::testing::PrintToString(bytes);
+    vt.write(bytes);
+    expectShows(vt, f);
+}
+
+TEST(ScreenRenderer, RandomChangesKeepTheTerminalInStep) {
+    // Whatever the sequence of frames, what the terminal shows is the last one.
+    std::mt19937 rng(12345);
+    for (ColorMode mode : {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Ansi16}) {
+        ScreenRenderer renderer(mode);
+        VtermScreen vt(25, 80);
+        Frame f = sampleFrame();
+        vt.write(renderer.render(f));
+        for (int step = 0; step < 60; ++step) {
+            int changes = static_cast<int>(rng() % 40);
+            for (int i = 0; i < changes; ++i) {
+                int r = 1 + static_cast<int>(rng() % 25);
+                int c = 1 + static_cast<int>(rng() % 80);
+                f.cell(r, c) = {static_cast<std::uint8_t>(32 + rng() % 224),
+                                static_cast<std::uint8_t>(rng() % 16),
+                                static_cast<std::uint8_t>(rng() % 8), rng() % 7 == 0};
+            }
+            f.cursor = {1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80),
+                        rng() % 2 == 0, CursorShape::Underline};
+            vt.write(renderer.render(f));
+            if (mode == ColorMode::TrueColor) {
+                expectShows(vt, f);
+            }
+            for (int r = 1; r <= 25; ++r) {
+                std::string want;
+                for (int c = 1; c <= 80; ++c) {
+                    want += VtermScreen::utf8(cp437ToUnicode(f.cell(r, c).ch));
+                }
+                ASSERT_EQ(vt.text(r - 1), want) << "step " << step << " row " << r;
+            }
+            ASSERT_EQ(vt.cursorVisible(), f.cursor.visible);
+            if (f.cursor.visible) {
+                ASSERT_EQ(vt.cursor().row, f.cursor.row - 1);
+                ASSERT_EQ(vt.cursor().col, f.cursor.column - 1);
+            }
+        }
+    }
+}
+
+TEST(ScreenRenderer, ColourModes) {
+    struct Case {
+        ColorMode mode;
+        int fg;
+        int bg;
+        const char* sgr;
+    };
+    // Blue (1) is ANSI 4 and red (4) is ANSI 1; bright colours are 90-97 in 16 colours.
+    const Case cases[] = {
+        {ColorMode::TrueColor, 14, 1, "\x1b[25;38;2;255;255;85;48;2;0;0;170m"},
+        {ColorMode::Palette256, 14, 1, "\x1b[25;38;5;227;48;5;19m"},
+        {ColorMode::Ansi16, 14, 1, "\x1b[25;93;44m"},
+        {ColorMode::Ansi16, 1, 4, "\x1b[25;34;41m"},
+        {ColorMode::Ansi16, 12, 6, "\x1b[25;91;43m"},
+        {ColorMode::Ansi16, 7, 0, "\x1b[25;37;40m"},
+        {ColorMode::Ansi16, 8, 3, "\x1b[25;90;46m"},
+    };
+    for (const auto& c : cases) {
+        ScreenRenderer renderer(c.mode);
+        Frame f;
+        for (auto& cell : f.text) {
+            cell = {' ', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg), false};
+        }
+        std::string bytes = renderer.render(f);
+        EXPECT_NE(bytes.find(c.sgr), std::string::npos)
+            << ::testing::PrintToString(c.sgr) << " in "
+            << ::testing::PrintToString(bytes.substr(0, 60));
+    }
+}
+
+TEST(ScreenRenderer, SixteenColoursReachTheTerminalAsAnsiIndices) {
+    ScreenRenderer renderer(ColorMode::Ansi16);
+    VtermScreen vt(25, 80);
+    Frame f;
+    for (int i = 0; i < 16; ++i) {
+        f.cell(1, i + 1) = {'#', static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 7),
+                            false};
+    }
+    vt.write(renderer.render(f));
+    const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int i = 0; i < 16; ++i) {
+        auto fg = vt.foreground(0, i);
+        auto bg = vt.background(0, i);
+        ASSERT_TRUE(fg.indexed);
+        EXPECT_EQ(fg.index, ansi[i]) << "foreground " << i;
+        EXPECT_EQ(bg.index, ansi[i & 7]) << "background " << i;
+    }
+}
+
+TEST(ScreenRenderer, BlinkIsSgr5) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    VtermScreen vt(25, 80);
+    Frame f;
+    f.cell(3, 3) = {'*', 15, 0, true};
+    std::string bytes = renderer.render(f);
+    vt.write(bytes);
+    EXPECT_TRUE(vt.blink(2, 2));
+    EXPECT_FALSE(vt.blink(2, 3));
+}
+
+TEST(ScreenRenderer, CursorShapeFollowsTheEditMode) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    VtermScreen vt(25, 80);
+    Frame f;
+    f.cursor = {25, 55, true, CursorShape::Underline};
+    std::string bytes = renderer.render(f);
+    EXPECT_NE(bytes.find("\x1b[4 q"), std::string::npos);
+    vt.write(bytes);
+    EXPECT_TRUE(vt.cursorVisible());
+    EXPECT_EQ(vt.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_EQ(vt.cursor().row, 24);
+    EXPECT_EQ(vt.cursor().col, 54);
+
+    f.cursor.shape = CursorShape::HalfBlock;
+    bytes = renderer.render(f);
+    EXPECT_EQ(bytes, "\x1b[2 q");
+    vt.write(bytes);
+    EXPECT_EQ(vt.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+
+    f.cursor.visible = false;
+    EXPECT_EQ(renderer.render(f), "\x1b[?25l");
+}
+
+TEST(ScreenRenderer, NoCursorShapesWhereTheTerminalHasNone) {
+    ScreenRenderer renderer(ColorMode::Ansi16);
+    renderer.setCursorShapes(false);
+    Frame f;
+    f.cursor = {25, 55, true, CursorShape::HalfBlock};
+    EXPECT_EQ(renderer.render(f).find(" q"), std::string::npos);
+}
+
+TEST(ScreenRenderer, CentredInALargerTerminal) {
+    ScreenRenderer renderer(ColorMode::TrueColor, 31, 100);
+    VtermScreen vt(31, 100);
+    Frame f = sampleFrame();
+    f.cursor = {25, 55, true, CursorShape::Underline};
+    vt.write(renderer.render(f));
+    expectShows(vt, f, 3, 10);
+    EXPECT_EQ(vt.cursor().row, 3 + 24);
+    EXPECT_EQ(vt.cursor().col, 10 + 54);
+    // Outside the screen: the terminal's own background.
+    EXPECT_TRUE(vt.background(0, 0).isDefault);
+    EXPECT_TRUE(vt.background(15, 95).isDefault);
+}
+
+TEST(ScreenRenderer, TooSmallShowsANoticeUntilLargeEnough) {
+    ScreenRenderer renderer(ColorMode::TrueColor, 24, 80);
+    VtermScreen vt(24, 80);
+    Frame f = sampleFrame();
+    f.cursor = {25, 55, true, CursorShape::Underline};
+    EXPECT_FALSE(renderer.fits());
+    vt.write(renderer.render(f));
+    std::string all;
+    for (int r = 0; r < 24; ++r) {
+        all += vt.text(r) + "\n";
+    }
+    EXPECT_NE(all.find("too small"), std::string::npos) << all;
+    EXPECT_NE(all.find("Needed: 80 x 25"), std::string::npos) << all;
+    EXPECT_NE(all.find("Now: 80 x 24"), std::string::npos) << all;
+    EXPECT_FALSE(vt.cursorVisible());
+    // Further frames change nothing while it is too small.
+    f.cell(1, 1) = {'Z', 15, 1, false};
+    EXPECT_EQ(renderer.render(f), "");
+
+    renderer.setTerminalSize(25, 80);
+    vt.resize(25, 80);
+    vt.write(renderer.render());
+    expectShows(vt, f);
+    EXPECT_TRUE(vt.cursorVisible());
+}
+
+TEST(ScreenRenderer, ANarrowTerminalIsTooSmallToo) {
+    ScreenRenderer renderer(ColorMode::TrueColor, 40, 60);
+    VtermScreen vt(40, 60);
+    vt.write(renderer.render(Frame{}));
+    std::string all;
+    for (int r = 0; r < 40; ++r) {
+        all += vt.text(r);
+    }
+    EXPECT_NE(all.find("Now: 60 x 40"), std::string::npos) << all;
+}
+
+TEST(ScreenRenderer, GraphicsModeShowsTheCanvasTextGrid) {
+    ScreenRenderer renderer(ColorMode::TrueColor, 30, 80);
+    VtermScreen vt(30, 80);
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    const std::string label = "R1 = 4.7K";
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        f.glyph(30, 5 + static_cast<int>(i)) = {static_cast<std::int16_t>(label[i]), 14};
+    }
+    f.glyph(2, 2) = {234, 15};
+    vt.write(renderer.render(f));
+    EXPECT_EQ(vt.text(29, 4, 9), label);
+    EXPECT_EQ(vt.text(1, 1, 1), "\xce\xa9");
+    auto fg = vt.foreground(29, 4);
+    EXPECT_EQ((Rgb{fg.r, fg.g, fg.b}), defaultPalette()[14]);
+    auto bg = vt.background(29, 4);
+    EXPECT_EQ((Rgb{bg.r, bg.g, bg.b}), (Rgb{0, 0, 0}));
+    EXPECT_EQ(vt.text(10), std::string(80, ' '));
+}
+
+TEST(ScreenRenderer, GraphicsModeNeedsThirtyRows) {
+    ScreenRenderer renderer(ColorMode::TrueColor, 25, 80);
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    renderer.setFrame(f);
+    EXPECT_EQ(renderer.rowsNeeded(), 30);
+    EXPECT_FALSE(renderer.fits());
+}
+
+TEST(ScreenRenderer, InvalidateRepaintsEverything) {
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    Frame f = sampleFrame();
+    renderer.render(f);
+    renderer.invalidate();
+    VtermScreen vt(25, 80);
+    vt.write("garbage written meanwhile");
+    vt.write(renderer.render());
+    expectShows(vt, f);
+}
+
+} // namespace
+} // namespace molveran
