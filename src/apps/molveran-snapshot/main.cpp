@@ -1,0 +1,116 @@
+// molveran-snapshot: runs molveran on an in-memory display with a script of keys and writes the
+// last screen as a PNG image and as UTF-8 text.
+
+#include "KeyScript.h"
+#include "Snapshot.h"
+#include "platform/DataDirectory.h"
+#include "platform/font/FrameRenderer.h"
+#include "platform/font/PngImage.h"
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+void printHelp() {
+    std::cout
+        << "usage: molveran-snapshot [--keys SCRIPT] [--png FILE] [--text FILE]\n"
+           "\n"
+           "Runs molveran with its table files, types the keys of SCRIPT and writes the last\n"
+           "screen shown when the program waits for a key the script does not have (or when it\n"
+           "ends):\n"
+           "  --png FILE   the screen as a PNG in the display's exact colours: the 640 x 480\n"
+           "               graphics canvas one pixel per pixel, or the 80 x 25 text screen drawn\n"
+           "               with the 8 x 16 font as 640 x 400, with the cursor when it is shown\n"
+           "  --text FILE  the characters of the screen as UTF-8 text, one line per row (25 rows\n"
+           "               of the text screen or 30 of the canvas), trailing blanks removed;\n"
+           "               FILE - is standard output, the default when neither is given\n"
+           "  --help       this text\n"
+           "\n"
+        << molveran::keyScriptHelp()
+        << "\n"
+           "Example, a 9 V NPN design at 1 kHz with 5 % resistors:\n"
+           "  molveran-snapshot --keys '{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}' --png npn.png\n"
+           "\n"
+           "Exit status 0 when the files are written, 1 when one cannot be, 2 for a bad command\n"
+           "line. When the program ended before the script did, standard error says so.\n";
+}
+
+int usage(const std::string& why) {
+    std::cerr << "molveran-snapshot: " << why << "\nTry molveran-snapshot --help.\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace molveran;
+    std::string keys;
+    std::optional<std::string> pngPath;
+    std::optional<std::string> textPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        }
+        if (arg != "--keys" && arg != "--png" && arg != "--text") {
+            return usage("unknown argument " + arg);
+        }
+        if (i + 1 >= argc) {
+            return usage(arg + " needs a value");
+        }
+        std::string value = argv[++i];
+        if (arg == "--keys") {
+            keys = value;
+        } else if (arg == "--png") {
+            pngPath = value;
+        } else {
+            textPath = value;
+        }
+    }
+    if (!pngPath && !textPath) {
+        textPath = "-";
+    }
+
+    std::vector<ScriptStep> script;
+    try {
+        script = parseKeyScript(keys);
+    } catch (const KeyScriptError& e) {
+        return usage(std::string("the key script: ") + e.what());
+    }
+
+    SnapshotRun run = runSnapshot(script, programDataDirectory());
+    if (run.exitStatus) {
+        std::cerr << "molveran-snapshot: the program ended with status " << *run.exitStatus;
+        if (run.keysLeft > 0) {
+            std::cerr << "; " << run.keysLeft << " keys of the script were not used";
+        }
+        std::cerr << "\n";
+    }
+
+    try {
+        if (pngPath) {
+            writePngFile(*pngPath, renderFrame(run.frame));
+        }
+    } catch (const PngError& e) {
+        std::cerr << "molveran-snapshot: " << e.what() << "\n";
+        return 1;
+    }
+    if (textPath) {
+        std::string text = frameText(run.frame);
+        if (*textPath == "-") {
+            std::cout << text << std::flush;
+        } else {
+            std::ofstream out(*textPath, std::ios::binary | std::ios::trunc);
+            out << text;
+            if (!out.flush()) {
+                std::cerr << "molveran-snapshot: cannot write " << *textPath << "\n";
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
