@@ -35,7 +35,8 @@ void printHelp() {
            "  molveran-snapshot --keys '{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}' --png npn.png\n"
            "\n"
            "Exit status 0 when the files are written, 1 when one cannot be, 2 for a bad command\n"
-           "line. When the program ended before the script did, standard error says so.\n";
+           "line. When the program ends, standard error gives its exit status and the number of\n"
+           "keys it did not take.\n";
 }
 
 int usage(const std::string& why) {
