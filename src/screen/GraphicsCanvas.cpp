@@ -266,8 +266,8 @@ void GraphicsCanvas::checkPoint(Point p) {
     }
 }
 
-void GraphicsCanvas::illegalCall() {
-    screen_.fatalError("Illegal function call");
+void GraphicsCanvas::illegalCall(std::source_location where) {
+    screen_.fatalError("Illegal function call", where);
 }
 
 // ---- The text grid -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string_view>
 
 namespace molveran {
@@ -64,7 +65,8 @@ private:
     void stroke(Point from, Point step, int count, int colour);
     int drawnColour(std::optional<int> colour);
     void checkPoint(Point p);
-    [[noreturn]] void illegalCall();
+    // The fatal error "Illegal function call", reported at the place of the failed check.
+    [[noreturn]] void illegalCall(std::source_location where = std::source_location::current());
 
     TextScreen& screen_;
     int foregroundColor_ = 15;
