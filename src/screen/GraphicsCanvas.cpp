@@ -266,7 +266,7 @@ void GraphicsCanvas::checkPoint(Point p) {
     }
 }
 
-void GraphicsCanvas::illegalCall(std::source_location where) {
+void GraphicsCanvas::illegalCall(SourceSite where) {
     screen_.fatalError("Illegal function call", where);
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 namespace molveran {
@@ -66,7 +65,7 @@ private:
     int drawnColour(std::optional<int> colour);
     void checkPoint(Point p);
     // The fatal error "Illegal function call", reported at the place of the failed check.
-    [[noreturn]] void illegalCall(std::source_location where = std::source_location::current());
+    [[noreturn]] void illegalCall(SourceSite where = SourceSite::current());
 
     TextScreen& screen_;
     int foregroundColor_ = 15;
