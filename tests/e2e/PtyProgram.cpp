@@ -1,0 +1,306 @@
+#include "e2e/PtyProgram.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace molveran::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// Fields of /proc/PID/stat after the command name.
+std::vector<std::string> statFields(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> fields;
+    auto close = all.rfind(')');
+    if (close == std::string::npos) {
+        return fields;
+    }
+    std::istringstream rest(all.substr(close + 2));
+    std::string f;
+    while (rest >> f) {
+        fields.push_back(f);
+    }
+    return fields;
+}
+
+// The "shell": owns the terminal, runs the program as a foreground job, and mirrors its end.
+[[noreturn]] void runShell(int slave, const char* path, char* const argv[], char* const envp[],
+                           int pidPipe) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) {
+        close(slave);
+    }
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGTTIN, SIG_IGN);
+    signal(SIGTSTP, SIG_IGN);
+    sigset_t resume;
+    sigset_t old;
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &resume, &old);
+
+    pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(0, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        signal(SIGTTIN, SIG_DFL);
+        signal(SIGTSTP, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        close(pidPipe);
+        execve(path, argv, envp);
+        _exit(127);
+    }
+    setpgid(child, child);
+    tcsetpgrp(0, child);
+    [[maybe_unused]] ssize_t n = write(pidPipe, &child, sizeof child);
+    close(pidPipe);
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            _exit(126);
+        }
+        if (WIFSTOPPED(status)) {
+            tcsetpgrp(0, getpgrp()); // the shell takes the terminal back
+            int sig = 0;
+            sigwait(&resume, &sig);
+            tcsetpgrp(0, child);
+            kill(-child, SIGCONT);
+            continue;
+        }
+        if (WIFEXITED(status)) {
+            _exit(WEXITSTATUS(status));
+        }
+        if (WIFSIGNALED(status)) {
+            _exit(128 + WTERMSIG(status));
+        }
+    }
+}
+
+} // namespace
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+PtyProgram::PtyProgram(const std::string& program, Options options)
+    : screen_(options.rows, options.columns), honourSizeRequests_(options.honourSizeRequests) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(options.rows);
+    ws.ws_col = static_cast<unsigned short>(options.columns);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+        fail("openpty");
+    }
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(slave_, &before_);
+
+    std::vector<std::string> env = options.environment;
+    env.push_back("PATH=/usr/bin:/bin");
+    env.push_back("HOME=/");
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+
+    int pidPipe[2];
+    if (pipe2(pidPipe, O_CLOEXEC) != 0) {
+        fail("pipe");
+    }
+    shell_ = fork();
+    if (shell_ < 0) {
+        fail("fork");
+    }
+    if (shell_ == 0) {
+        close(master_);
+        close(pidPipe[0]);
+        // The slave was opened close-on-exec; the shell's copies on 0, 1 and 2 are not.
+        runShell(slave_, path.c_str(), argv, envp.data(), pidPipe[1]);
+    }
+    close(pidPipe[1]);
+    if (read(pidPipe[0], &program_, sizeof program_) != sizeof program_) {
+        close(pidPipe[0]);
+        fail("starting the program");
+    }
+    close(pidPipe[0]);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProgram::~PtyProgram() {
+    if (!status_) {
+        kill(-program_, SIGKILL);
+        kill(program_, SIGKILL);
+        kill(shell_, SIGKILL);
+        int st = 0;
+        waitpid(shell_, &st, 0);
+    }
+    close(master_);
+    close(slave_);
+}
+
+void PtyProgram::type(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(master_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) {
+                pump(std::chrono::milliseconds(5));
+                continue;
+            }
+            fail("typing");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void PtyProgram::pump(std::chrono::milliseconds time) {
+    auto until = Clock::now() + time;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        pollfd p{master_, POLLIN, 0};
+        int r = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (r > 0 && (p.revents & POLLIN) != 0) {
+            char buffer[8192];
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n > 0) {
+                std::string_view chunk(buffer, static_cast<std::size_t>(n));
+                screen_.write(chunk);
+                if (std::string reply = screen_.takeOutput(); !reply.empty()) {
+                    type(reply);
+                }
+                if (honourSizeRequests_) {
+                    recent_ += chunk;
+                    static const std::regex request("\x1b\\[8;([0-9]+);([0-9]+)t");
+                    std::smatch m;
+                    while (std::regex_search(recent_, m, request)) {
+                        int rows = std::stoi(m[1]);
+                        int columns = std::stoi(m[2]);
+                        recent_.erase(0, static_cast<std::size_t>(m.position(0) + m.length(0)));
+                        resize(rows, columns);
+                    }
+                    if (recent_.size() > 32) {
+                        recent_.erase(0, recent_.size() - 32);
+                    }
+                }
+                continue;
+            }
+        }
+        if (Clock::now() >= until) {
+            return;
+        }
+    }
+}
+
+bool PtyProgram::waitFor(const std::function<bool()>& condition,
+                         std::chrono::milliseconds timeout) {
+    auto until = Clock::now() + timeout;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (Clock::now() >= until) {
+            return false;
+        }
+        pump(std::chrono::milliseconds(10));
+    }
+}
+
+std::string PtyProgram::screenText() {
+    std::string s;
+    for (int r = 0; r < screen_.rows(); ++r) {
+        s += screen_.text(r) + "\n";
+    }
+    return s;
+}
+
+bool PtyProgram::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
+    return waitFor([&] { return screenText().find(text) != std::string::npos; }, timeout);
+}
+
+void PtyProgram::resize(int rows, int columns) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    screen_.resize(rows, columns);
+    ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH to the foreground group
+}
+
+void PtyProgram::signal(int sig) {
+    kill(program_, sig);
+}
+
+bool PtyProgram::stopped() {
+    auto f = statFields(program_);
+    return !f.empty() && f[0] == "T";
+}
+
+void PtyProgram::resume() {
+    kill(shell_, SIGUSR1);
+}
+
+std::optional<int> PtyProgram::waitForExit(std::chrono::milliseconds timeout) {
+    auto until = Clock::now() + timeout;
+    while (!status_) {
+        int st = 0;
+        pid_t r = waitpid(shell_, &st, WNOHANG);
+        if (r == shell_) {
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            break;
+        }
+        if (Clock::now() >= until) {
+            return std::nullopt;
+        }
+        pump(std::chrono::milliseconds(10));
+    }
+    pump(std::chrono::milliseconds(20)); // whatever it wrote last
+    return status_;
+}
+
+termios PtyProgram::settingsNow() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+long PtyProgram::cpuTicks() const {
+    auto f = statFields(program_);
+    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
+    if (f.size() < 13) {
+        return -1;
+    }
+    return std::stol(f[11]) + std::stol(f[12]);
+}
+
+} // namespace molveran::test

@@ -1,0 +1,90 @@
+#pragma once
+
+// The real program in a pseudo-terminal, read by libvterm, typed at as a user would.
+//
+// The program is started the way a shell starts a job: an intermediate process takes the
+// pseudo-terminal as its controlling terminal (the "shell"), and starts the program in a
+// process group of its own that it makes the terminal's foreground group. So job control
+// works: Ctrl+Z stops the program, the shell takes the terminal back, and resume() continues
+// it in the foreground again, as "fg" does.
+
+#include "e2e/VtermScreen.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+namespace molveran::test {
+
+class PtyProgram {
+public:
+    struct Options {
+        int rows = 25;
+        int columns = 80;
+        // The environment of the program (TERM, COLORTERM, ...); PATH and HOME are added.
+        std::vector<std::string> environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+        // Act on the program's window-size requests (CSI 8 ; rows ; columns t) as a terminal
+        // that allows them does.
+        bool honourSizeRequests = false;
+    };
+
+    PtyProgram(const std::string& program, Options options);
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    VtermScreen& screen() { return screen_; }
+
+    // Sends bytes as the terminal would for typed keys.
+    void type(std::string_view bytes);
+    // Reads what the program writes for about this long.
+    void pump(std::chrono::milliseconds time);
+    // Reads until the condition holds; false when it did not within the time.
+    bool waitFor(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Waits until the screen shows the text somewhere.
+    bool waitForText(std::string_view text,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::string screenText();
+
+    // Changes the terminal's size, as a window resize does (the program gets SIGWINCH).
+    void resize(int rows, int columns);
+
+    // The program's process id, and signals to it.
+    pid_t pid() const { return program_; }
+    void signal(int sig);
+    // Whether the program is stopped (job control).
+    bool stopped();
+    // "fg": continues a stopped program in the foreground.
+    void resume();
+
+    // Waits for the program to end: its exit status, or 128 + the signal that ended it.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // The terminal's settings before the program started, and now.
+    const termios& settingsBefore() const { return before_; }
+    termios settingsNow() const;
+
+    // Processor time the program has used so far, in clock ticks.
+    long cpuTicks() const;
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t shell_ = -1;
+    pid_t program_ = -1;
+    termios before_{};
+    VtermScreen screen_;
+    std::optional<int> status_;
+    bool honourSizeRequests_;
+    std::string recent_; // the end of the output, for size requests split across reads
+};
+
+// Whether two terminal settings are the same in every flag and control character.
+bool sameSettings(const termios& a, const termios& b);
+
+} // namespace molveran::test
