@@ -24,6 +24,7 @@ using test::PtyProgram;
 
 const std::string program = MOLVERAN_PROGRAM;
 const std::string titleGolden = MOLVERAN_TITLE_GOLDEN;
+const std::string probe = MOLVERAN_PROBE;
 
 constexpr std::string_view footer = "Press <ENTER> to continue.";
 constexpr std::string_view formHeader = "VEKT - TRANSISTOR ASTABLE MULTIVIBRATOR";
@@ -128,9 +129,9 @@ std::ostream& operator<<(std::ostream& os, const ColourCase& c) {
     return os << c.name;
 }
 
-class TitleScreenColours : public ::testing::TestWithParam<ColourCase> {};
+class TerminalTitleColours : public ::testing::TestWithParam<ColourCase> {};
 
-TEST_P(TitleScreenColours, CellForCellWithItsColours) {
+TEST_P(TerminalTitleColours, CellForCellWithItsColours) {
     PtyProgram p(program, GetParam().options);
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
     p.pump(50ms);
@@ -144,13 +145,13 @@ TEST_P(TitleScreenColours, CellForCellWithItsColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, TitleScreenColours,
+    Modes, TerminalTitleColours,
     ::testing::Values(ColourCase{"truecolor", truecolor(), ColorMode::TrueColor},
                       ColourCase{"palette256", palette256(), ColorMode::Palette256},
                       ColourCase{"ansi16", ansi16(), ColorMode::Ansi16}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TitleScreen, TruecolorUsesTheExactLevels) {
+TEST(TerminalTitleScreen, TruecolorUsesTheExactLevels) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     auto bg = p.screen().background(1, 0); // cyan
@@ -161,7 +162,7 @@ TEST(TitleScreen, TruecolorUsesTheExactLevels) {
 
 // ---- Line input ----------------------------------------------------------------------------
 
-TEST(LineInput, TypingAndEditingAtTheTitlePrompt) {
+TEST(TerminalLineInput, TypingAndEditingAtTheTitlePrompt) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     auto field = [&] { return p.screen().text(24, 54, 8); };
@@ -204,7 +205,7 @@ TEST(LineInput, TypingAndEditingAtTheTitlePrompt) {
 
 // ---- A whole design -----------------------------------------------------------------------
 
-TEST(Design, AFullPassThroughTheFormToThePartsListAndOut) {
+TEST(TerminalDesign, AFullPassThroughTheFormToThePartsListAndOut) {
     // The canvas's text grid needs 30 rows: a terminal that allows it grows when asked.
     PtyProgram p(program, {25, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true});
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
@@ -239,7 +240,7 @@ TEST(Design, AFullPassThroughTheFormToThePartsListAndOut) {
     expectTerminalGivenBack(p);
 }
 
-TEST(Design, TheCanvasInATerminalTooSmallForItShowsTheNotice) {
+TEST(TerminalDesign, TheCanvasInATerminalTooSmallForItShowsTheNotice) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\rN\r9\r1000\r5\r");
@@ -253,7 +254,7 @@ TEST(Design, TheCanvasInATerminalTooSmallForItShowsTheNotice) {
 
 // ---- The ways out --------------------------------------------------------------------------
 
-TEST(Ending, QOnTheFormEndsWithStatusZeroAndGivesTheTerminalBack) {
+TEST(TerminalEnding, QOnTheFormEndsWithStatusZeroAndGivesTheTerminalBack) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\r");
@@ -263,7 +264,7 @@ TEST(Ending, QOnTheFormEndsWithStatusZeroAndGivesTheTerminalBack) {
     expectTerminalGivenBack(p);
 }
 
-TEST(Ending, CtrlCAtALinePromptGivesBreakAndStatusZeroAfterAKey) {
+TEST(TerminalEnding, CtrlCAtALinePromptGivesBreakAndStatusZeroAfterAKey) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\x03");
@@ -287,9 +288,9 @@ std::ostream& operator<<(std::ostream& os, const SignalCase& c) {
     return os << c.name;
 }
 
-class SignalsFromOutside : public ::testing::TestWithParam<SignalCase> {};
+class TerminalSignals : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(SignalsFromOutside, EndTheProgramAndGiveTheTerminalBack) {
+TEST_P(TerminalSignals, EndTheProgramAndGiveTheTerminalBack) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.signal(GetParam().signal);
@@ -298,13 +299,13 @@ TEST_P(SignalsFromOutside, EndTheProgramAndGiveTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, SignalsFromOutside,
+    Signals, TerminalSignals,
     ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
                       SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGQUIT", SIGQUIT},
                       SignalCase{"SIGSEGV", SIGSEGV}, SignalCase{"SIGABRT", SIGABRT}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Ending, SigtermWhileTypingRestoresTheTerminal) {
+TEST(TerminalEnding, SigtermWhileTypingRestoresTheTerminal) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("half a line");
@@ -314,7 +315,7 @@ TEST(Ending, SigtermWhileTypingRestoresTheTerminal) {
     expectTerminalGivenBack(p);
 }
 
-TEST(Ending, WithoutATerminalOneLineOnStandardErrorAndStatusOne) {
+TEST(TerminalEnding, WithoutATerminalOneLineOnStandardErrorAndStatusOne) {
     int err[2];
     ASSERT_EQ(pipe(err), 0);
     pid_t pid = fork();
@@ -347,9 +348,38 @@ TEST(Ending, WithoutATerminalOneLineOnStandardErrorAndStatusOne) {
     EXPECT_EQ(message.find('\x1b'), std::string::npos) << "no terminal bytes on standard error";
 }
 
+TEST(TerminalEnding, StandardErrorIsHeldWhileTheScreenIsTakenAndShownAfter) {
+    PtyProgram p(probe, truecolor());
+    ASSERT_TRUE(p.waitForText("PROBE")) << p.screenText();
+    p.pump(50ms);
+    EXPECT_EQ(p.screenText().find("held message"), std::string::npos) << p.screenText();
+    p.type("q");
+    EXPECT_EQ(p.waitForExit(), 0);
+    expectTerminalGivenBack(p);
+    EXPECT_NE(p.screenText().find("held message"), std::string::npos) << p.screenText();
+}
+
+TEST(TerminalEnding, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
+    for (char key : {'c', 'a'}) {
+        PtyProgram p(probe, truecolor());
+        ASSERT_TRUE(p.waitForText("PROBE")) << p.screenText();
+        p.type(std::string(1, key));
+        auto status = p.waitForExit();
+        ASSERT_TRUE(status);
+        if (key == 'a') {
+            EXPECT_EQ(*status, 128 + SIGABRT);
+        } else {
+            // A null store faults; the compiler may make it a trap instead.
+            EXPECT_TRUE(*status == 128 + SIGSEGV || *status == 128 + SIGILL) << *status;
+        }
+        expectTerminalGivenBack(p);
+        EXPECT_NE(p.screenText().find("held message"), std::string::npos) << p.screenText();
+    }
+}
+
 // ---- Sizes ---------------------------------------------------------------------------------
 
-TEST(Sizes, BelowTheScreenSizeANoticeAndBackByItself) {
+TEST(TerminalSizes, BelowTheScreenSizeANoticeAndBackByItself) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.resize(24, 80);
@@ -362,7 +392,7 @@ TEST(Sizes, BelowTheScreenSizeANoticeAndBackByItself) {
     EXPECT_EQ(goldenOf(p.screen(), ColorMode::TrueColor, legendOf(golden)), golden);
 }
 
-TEST(Sizes, CentredInALargerTerminal) {
+TEST(TerminalSizes, CentredInALargerTerminal) {
     PtyProgram p(program, {31, 100, {"TERM=xterm-256color", "COLORTERM=truecolor"}, false});
     ASSERT_TRUE(p.waitForText(footer)) << p.screenText();
     p.pump(100ms);
@@ -372,7 +402,7 @@ TEST(Sizes, CentredInALargerTerminal) {
     EXPECT_EQ(p.screen().cursor().col, 10 + 54);
 }
 
-TEST(Sizes, OneRowShortAsksTheTerminalToGrowAndPutsItBack) {
+TEST(TerminalSizes, OneRowShortAsksTheTerminalToGrowAndPutsItBack) {
     PtyProgram p(program, {24, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true});
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
     EXPECT_EQ(p.screen().rows(), 25);
@@ -386,7 +416,7 @@ TEST(Sizes, OneRowShortAsksTheTerminalToGrowAndPutsItBack) {
 
 // ---- Waiting -------------------------------------------------------------------------------
 
-TEST(Waiting, NoProcessorTimeWhileWaitingAtAPrompt) {
+TEST(TerminalWaiting, NoProcessorTimeWhileWaitingAtAPrompt) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.pump(100ms);
@@ -399,7 +429,7 @@ TEST(Waiting, NoProcessorTimeWhileWaitingAtAPrompt) {
 
 // ---- Suspend -------------------------------------------------------------------------------
 
-TEST(Suspend, CtrlZStopsWithTheTerminalGivenBackAndResumesWithARepaint) {
+TEST(TerminalSuspend, CtrlZStopsWithTheTerminalGivenBackAndResumesWithARepaint) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\x1a");

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace molveran {
@@ -31,12 +30,15 @@ termios rawMode(const termios& original) {
     return raw;
 }
 
-// Whether two descriptors name the same terminal device.
-bool sameTerminal(int a, int b) {
-    struct stat sa {};
-    struct stat sb {};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
-           sa.st_rdev == sb.st_rdev;
+// Whether the descriptor writes to the controlling terminal (the one /dev/tty opens). A
+// descriptor of /dev/tty and one of the terminal's own device node look different to fstat,
+// so ask the terminal which session it belongs to instead.
+bool isControllingTerminal(int fd) {
+    if (!isatty(fd)) {
+        return false;
+    }
+    pid_t session = tcgetsid(fd);
+    return session >= 0 && session == getsid(0);
 }
 
 } // namespace
@@ -217,7 +219,7 @@ void TerminalSession::requestSize(TerminalSize wanted) {
 void TerminalSession::holdStandardError() {
     // Only a standard error that writes to this very terminal would spoil the screen; one that
     // goes to a file or a pipe is left alone.
-    if (!sameTerminal(STDERR_FILENO, fd_)) {
+    if (!isControllingTerminal(STDERR_FILENO)) {
         return;
     }
     std::FILE* held = std::tmpfile();

@@ -1,0 +1,37 @@
+// A small program on the terminal host alone, for the end-to-end tests: it writes to standard
+// error while the screen is taken, shows one line, and on a key ends normally (q), crashes with
+// a real memory fault (c) or aborts (a).
+
+#include "platform/terminal/TerminalHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+int main() {
+    using namespace molveran;
+    TerminalHost host;
+    std::fputs("held message\n", stderr);
+    Frame frame;
+    constexpr std::string_view text = "PROBE";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        frame.cell(1, 1 + static_cast<int>(i)).ch = static_cast<std::uint8_t>(text[i]);
+    }
+    host.present(frame);
+    for (;;) {
+        auto key = host.waitForKey(std::nullopt);
+        if (!key || key->kind != Key::Kind::Character) {
+            continue;
+        }
+        if (key->code == 'q') {
+            return 0;
+        }
+        if (key->code == 'c') {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+        }
+        if (key->code == 'a') {
+            std::abort();
+        }
+    }
+}
