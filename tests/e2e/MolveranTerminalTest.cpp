@@ -369,8 +369,7 @@ TEST(TerminalEnding, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
         if (key == 'a') {
             EXPECT_EQ(*status, 128 + SIGABRT);
         } else {
-            // A null store faults; the compiler may make it a trap instead.
-            EXPECT_TRUE(*status == 128 + SIGSEGV || *status == 128 + SIGILL) << *status;
+            EXPECT_EQ(*status, 128 + SIGSEGV);
         }
         expectTerminalGivenBack(p);
         EXPECT_NE(p.screenText().find("held message"), std::string::npos) << p.screenText();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <sys/mman.h>
 
 int main() {
     using namespace molveran;
@@ -27,8 +28,10 @@ int main() {
             return 0;
         }
         if (key->code == 'c') {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
+            // A page that may not be touched: a real fault, and no undefined behaviour for a
+            // sanitizer to catch first.
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(page) = 1;
         }
         if (key->code == 'a') {
             std::abort();
