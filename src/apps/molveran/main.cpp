@@ -33,7 +33,7 @@ int main() {
         // Leaving this block gives the terminal back and shows what standard error held.
     }
     if (signal != 0) {
-        SignalWatch::endBy(signal);
+        endBySignal(signal);
     }
     return status;
 }

@@ -143,6 +143,10 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
     switch (state_) {
     case State::Ground:
+        // A paste whose end never came must not keep the control keys away for ever.
+        if (pasting_) {
+            return lastByte_ + sequenceTimeout;
+        }
         return std::nullopt;
     case State::Escape:
         return lastByte_ + escapeTimeout;
@@ -164,6 +168,10 @@ std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
 void KeyDecoder::advance(Clock::time_point now) {
     auto due = deadline();
     if (!due || now < *due) {
+        return;
+    }
+    if (state_ == State::Ground) {
+        pasting_ = false;
         return;
     }
     State was = state_;

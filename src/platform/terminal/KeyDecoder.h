@@ -63,7 +63,8 @@ public:
     // for the rest of a sequence.
     static constexpr std::chrono::milliseconds escapeTimeout{50};
     // How long an unfinished sequence may wait for its next byte before it is dropped, so that
-    // a broken sequence never swallows what is typed later.
+    // a broken sequence never swallows what is typed later; likewise a paste whose end marker
+    // never comes.
     static constexpr std::chrono::milliseconds sequenceTimeout{500};
 
     // Bytes that arrived at `now`. A pending decision whose time has come is made first.

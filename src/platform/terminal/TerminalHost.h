@@ -1,19 +1,22 @@
 #pragma once
 
 #include "platform/Host.h"
-#include "platform/terminal/KeyDecoder.h"
-#include "platform/terminal/ScreenRenderer.h"
-#include "platform/terminal/SignalWatch.h"
-#include "platform/terminal/TerminalSession.h"
+#include "platform/terminal/TerminalUnavailable.h"
+
+#include <memory>
 
 namespace molveran {
 
 // Thrown out of the host when a signal from outside ends the program (SIGTERM, SIGHUP,
 // SIGINT, SIGQUIT, or the terminal hanging up), so that the host is torn down on the way out.
-// The caller ends the process by the same signal afterwards (SignalWatch::endBy).
+// The caller then ends the process by the same signal (endBySignal).
 struct SignalEnd {
     int signal = 0;
 };
+
+// Ends the process by the signal with its default action, as it would have ended without a
+// handler, so that whoever waits for it sees the signal.
+[[noreturn]] void endBySignal(int signal);
 
 // The host for the terminal the program was started from: the text screen as UTF-8 and
 // colours, keys decoded from what the terminal sends, the bell as BEL. Taking the terminal
@@ -33,17 +36,8 @@ public:
     void bell() override;
 
 private:
-    void handleSignals();
-    void readInput();
-    std::optional<Key> takeKey();
-    void show();
-    void resized();
-    void suspend();
-
-    SignalWatch signals_;
-    TerminalSession session_;
-    ScreenRenderer renderer_;
-    KeyDecoder decoder_;
+    class Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace molveran

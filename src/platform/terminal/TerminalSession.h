@@ -1,18 +1,14 @@
 #pragma once
 
+#include "platform/terminal/TerminalUnavailable.h"
+
 #include <cstdio>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <termios.h>
 
 namespace molveran {
-
-// There is no terminal to run in (no controlling terminal, or it is not a terminal).
-struct TerminalUnavailable : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct TerminalSize {
     int rows = 0;

@@ -40,6 +40,7 @@ namespace {
 
 using Clock = KeyDecoder::Clock;
 using std::chrono::milliseconds;
+using std::chrono::seconds;
 using Inputs = std::vector<TerminalInput>;
 
 TerminalInput ch(int c) {
@@ -289,6 +290,31 @@ TEST(KeyDecoderPaste, ControlsAfterThePasteAreKeysAgain) {
     Clock::time_point t0{};
     d.feed("\x1b[200~a\x03\x1b[201~\x03", t0);
     EXPECT_EQ(drain(d), (Inputs{ch('a'), breakKey}));
+}
+
+TEST(KeyDecoderPaste, APasteWithoutItsEndLetsKeysThroughAgainAfterTheTimeout) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b[200~ab", t0);
+    ASSERT_TRUE(d.deadline());
+    EXPECT_EQ(*d.deadline(), t0 + KeyDecoder::sequenceTimeout);
+    d.feed("\x03", t0 + milliseconds(100));
+    EXPECT_EQ(drain(d), (Inputs{ch('a'), ch('b')}));
+    d.advance(t0 + milliseconds(100) + KeyDecoder::sequenceTimeout);
+    EXPECT_FALSE(d.deadline());
+    d.feed("\x03", t0 + seconds(2));
+    EXPECT_EQ(drain(d), Inputs{breakKey});
+}
+
+TEST(KeyDecoderTiming, PollingPastTheDeadlineDecidesEsc) {
+    // A caller that only ever asks without waiting still gets the Esc once its time is up.
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b", t0);
+    d.feed("", t0 + milliseconds(20));
+    EXPECT_EQ(drain(d), Inputs{});
+    d.feed("", t0 + milliseconds(80));
+    EXPECT_EQ(drain(d), Inputs{esc});
 }
 
 } // namespace
