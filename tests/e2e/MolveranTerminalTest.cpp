@@ -376,6 +376,15 @@ TEST(TerminalEnding, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
     }
 }
 
+TEST(TerminalEnding, ADumbTerminalIsRefusedWithOneLine) {
+    PtyProgram p(program, {25, 80, {"TERM=dumb"}, false});
+    EXPECT_EQ(p.waitForExit(), 1);
+    EXPECT_NE(p.screenText().find("molveran: needs a terminal"), std::string::npos)
+        << p.screenText();
+    EXPECT_FALSE(p.screen().altScreen());
+    EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()));
+}
+
 // ---- Sizes ---------------------------------------------------------------------------------
 
 TEST(TerminalSizes, BelowTheScreenSizeANoticeAndBackByItself) {

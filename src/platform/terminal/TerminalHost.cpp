@@ -165,7 +165,14 @@ private:
     KeyDecoder decoder_;
 };
 
-TerminalHost::TerminalHost() : parts_(std::make_unique<Parts>()) {}
+TerminalHost::TerminalHost() {
+    // A terminal that announces it understands no control sequences cannot show the screen.
+    if (environment("TERM") == "dumb") {
+        throw TerminalUnavailable("needs a terminal that shows colours and moves the cursor "
+                                  "(TERM=dumb does not)");
+    }
+    parts_ = std::make_unique<Parts>();
+}
 
 TerminalHost::~TerminalHost() = default;
 

@@ -24,7 +24,8 @@ struct SignalEnd {
 // the signal pipe together, so a waiting program uses no processor time.
 class TerminalHost : public Host {
 public:
-    // Takes the terminal over; throws TerminalUnavailable without one.
+    // Takes the terminal over; throws TerminalUnavailable without one, or when TERM says the
+    // terminal is a dumb one.
     TerminalHost();
     // Gives the terminal back as it was and shows what was written to standard error.
     ~TerminalHost() override;
