@@ -2,7 +2,7 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: all deps configure build run test test-debug clean
+.PHONY: all deps configure build run run-window test test-debug clean
 
 all: build
 
@@ -17,6 +17,9 @@ build: configure
 
 run: build
 	@$(BUILD)/bin/molveran
+
+run-window: build
+	@$(BUILD)/bin/molveran-window
 
 test: build
 	@ctest --preset $(PRESET)
