@@ -117,7 +117,8 @@ KeyPress translateKeyDown(const SDL_Keysym& keysym) {
         return {Key::character(keycode::Enter)};
     }
     // Ctrl+Break is Ctrl with the Pause key, whatever the keyboard layout calls it then.
-    if (ctrl && !alt && (sym == SDLK_c || keysym.scancode == SDL_SCANCODE_PAUSE)) {
+    if (ctrl && !alt &&
+        (sym == SDLK_c || sym == SDLK_PAUSE || keysym.scancode == SDL_SCANCODE_PAUSE)) {
         return {Key::breakKey()};
     }
     switch (sym) {

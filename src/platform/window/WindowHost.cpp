@@ -24,6 +24,9 @@ constexpr long long cursorBlinkFrames = 8;
 constexpr long long characterBlinkFrames = 16;
 
 constexpr int audioRate = 44100;
+// How long the sound device stays open after the last bell was handed to it: long enough for
+// the device's own buffer to play out.
+constexpr auto audioAfterglow = std::chrono::milliseconds(200);
 
 std::string sdlError() {
     const char* error = SDL_GetError();
@@ -43,9 +46,10 @@ struct WindowHost::State {
     int textureWidth = 0;
     int textureHeight = 0;
     bool videoStarted = false;
-    bool audioStarted = false;
-    SDL_AudioDeviceID audio = 0;
-    std::vector<std::int16_t> tone;
+    bool audioStarted = false;      // the sound layer is there; the device opens per bell
+    SDL_AudioDeviceID audio = 0;    // open only while a bell sounds
+    Clock::time_point audioCheck{}; // when to see whether the bell has played out
+    std::vector<std::int16_t> tone = bellTone(audioRate);
 
     Frame frame; // the last frame presented (only the part its mode shows)
     bool hasBlinkingCharacters = false;
@@ -69,6 +73,9 @@ struct WindowHost::State {
     void toggleFullScreen();
     void learnRefreshRate();
     void bell();
+    // Closes the sound device once the bell has played out; the time to look again, if open.
+    std::optional<Clock::time_point> settleAudio(Clock::time_point now);
+    void closeAudio();
 
     long long displayFrames(Clock::time_point now) const {
         return (now - blinkStart) / displayFrame;
@@ -146,27 +153,11 @@ void WindowHost::State::open() {
     SDL_StartTextInput();
 
     // Sound is a nicety: without a sound device the bell is silent and nothing else changes.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        audioStarted = true;
-        SDL_AudioSpec want{};
-        want.freq = audioRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        // No changes allowed: the layer converts to whatever the device takes.
-        audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (audio != 0) {
-            tone = bellTone(audioRate);
-            SDL_PauseAudioDevice(audio, 0);
-        }
-    }
+    audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 void WindowHost::State::close() {
-    if (audio != 0) {
-        SDL_CloseAudioDevice(audio);
-        audio = 0;
-    }
+    closeAudio();
     if (audioStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted = false;
@@ -265,6 +256,24 @@ void WindowHost::State::toggleFullScreen() {
 }
 
 void WindowHost::State::bell() {
+    // The device is opened for the bell and closed when it has sounded: an open device keeps
+    // a thread feeding it silence and the sound server's stream awake for as long as it is open.
+    if (audio == 0 && audioStarted) {
+        SDL_AudioSpec want{};
+        want.freq = audioRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        // No changes allowed: the layer converts to whatever the device takes.
+        audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (audio == 0) {
+            // No device to sound on: the bell stays silent for the rest of the run.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            audioStarted = false;
+            return;
+        }
+        SDL_PauseAudioDevice(audio, 0);
+    }
     if (audio == 0) {
         return;
     }
@@ -272,6 +281,29 @@ void WindowHost::State::bell() {
     const auto bytes = static_cast<Uint32>(tone.size() * sizeof(std::int16_t));
     if (SDL_GetQueuedAudioSize(audio) < bytes) {
         SDL_QueueAudio(audio, tone.data(), bytes);
+    }
+    audioCheck = Clock::now() + bellToneLength + bellGapLength + audioAfterglow;
+}
+
+std::optional<Clock::time_point> WindowHost::State::settleAudio(Clock::time_point now) {
+    if (audio == 0) {
+        return std::nullopt;
+    }
+    if (now < audioCheck) {
+        return audioCheck;
+    }
+    if (SDL_GetQueuedAudioSize(audio) != 0) {
+        audioCheck = now + audioAfterglow;
+        return audioCheck;
+    }
+    closeAudio();
+    return std::nullopt;
+}
+
+void WindowHost::State::closeAudio() {
+    if (audio != 0) {
+        SDL_CloseAudioDevice(audio);
+        audio = 0;
     }
 }
 
@@ -431,6 +463,9 @@ std::optional<Key> WindowHost::waitForKey(std::optional<Clock::time_point> deadl
         }
         if (auto blink = s.nextBlink(now)) {
             wake = earliest(wake, *blink);
+        }
+        if (auto audio = s.settleAudio(now)) {
+            wake = earliest(wake, *audio);
         }
         int got = 0;
         if (wake) {

@@ -1,0 +1,298 @@
+// The window host drawing into memory (the window system layer's offscreen driver), driven by
+// events sent to its window as the window system would send them.
+
+#include "platform/window/WindowHost.h"
+#include "platform/font/FrameRenderer.h"
+#include "platform/window/PictureArea.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace molveran {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The offscreen driver's GL surfaces keep the size they were made with; drawing in
+        // software follows the window's size as a real window system does.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+    }
+
+    void SetUp() override {
+        try {
+            host_.emplace();
+        } catch (const WindowUnavailable& e) {
+            GTEST_SKIP() << "no offscreen window: " << e.what();
+        }
+    }
+
+    SDL_Window* window() { return SDL_GetWindowFromID(host_->windowId()); }
+
+    void sendText(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = host_->windowId();
+        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+
+    void sendKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+                 SDL_Scancode code = SDL_SCANCODE_UNKNOWN) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = host_->windowId();
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code != SDL_SCANCODE_UNKNOWN ? code : SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+
+    void sendWindowEvent(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = host_->windowId();
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+    }
+
+    // The keys waiting now, taken without blocking.
+    std::vector<Key> waitingKeys() {
+        std::vector<Key> keys;
+        while (auto k = host_->waitForKey(Host::Clock::now())) {
+            keys.push_back(*k);
+        }
+        return keys;
+    }
+
+    // What the window should show for the frame at its present size.
+    RgbImage expected(const Frame& frame) {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window()), &width, &height);
+        return windowPicture(renderFrame(frame), width, height);
+    }
+
+    std::optional<WindowHost> host_;
+};
+
+// The number of pixels in which two pictures differ (all of them when the sizes differ).
+std::size_t differences(const RgbImage& a, const RgbImage& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return std::max(a.pixels.size(), b.pixels.size());
+    }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        n += !(a.pixels[i] == b.pixels[i]);
+    }
+    return n;
+}
+
+Frame textFrame() {
+    Frame f;
+    const std::string line = "NPN design or PNP design.";
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        f.cell(5, 3 + static_cast<int>(i)) = TextCell{static_cast<std::uint8_t>(line[i]), 15, 1};
+    }
+    f.cell(1, 1) = TextCell{201, 14, 1};
+    f.cell(25, 80) = TextCell{234, 12, 7};
+    return f;
+}
+
+Frame canvasFrame() {
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (int x = 0; x < CanvasWidth; ++x) {
+        f.pixel(x, 0) = 15;
+        f.pixel(x, 479) = 15;
+    }
+    for (int y = 100; y < 200; ++y) {
+        for (int x = 300; x < 340; ++x) {
+            f.pixel(x, y) = static_cast<std::uint8_t>(1 + (x + y) % 15);
+        }
+    }
+    return f;
+}
+
+TEST_F(WindowHostTest, TypedTextAndKeyEventsArriveOnceEachInTypingOrder) {
+    // A key that types a character sends both a key event and text: only the text counts.
+    sendKey(SDLK_n);
+    sendText("n");
+    sendKey(SDLK_RETURN);
+    sendText("9\xc3\xa9");
+    sendKey(SDLK_LEFT);
+    sendKey(SDLK_F12);
+    sendKey(SDLK_KP_8, KMOD_NUM); // with Num Lock on, the digit comes as text
+    sendText("8");
+    EXPECT_EQ(waitingKeys(),
+              (std::vector<Key>{Key::character('n'), Key::character(13), Key::character('9'),
+                                Key::character(130), Key::extended(scan::Left),
+                                Key::extended(scan::F12), Key::character('8')}));
+}
+
+TEST_F(WindowHostTest, CharacterOutsideTheCodePageIsRefusedAndTheNextOneStillArrives) {
+    sendText("\xe2\x82\xac"); // the euro sign: refused with the bell, which has a device here
+    sendText("5");
+    EXPECT_EQ(waitingKeys(), (std::vector<Key>{Key::character('5')}));
+    host_->bell(); // and a bell of the program's own rings on the same device
+    EXPECT_EQ(waitingKeys(), (std::vector<Key>{}));
+}
+
+TEST_F(WindowHostTest, CtrlCAndCtrlBreakAreBreak) {
+    sendKey(SDLK_c, KMOD_LCTRL);
+    sendKey(SDLK_PAUSE, KMOD_RCTRL, SDL_SCANCODE_PAUSE);
+    EXPECT_EQ(waitingKeys(), (std::vector<Key>{Key::breakKey(), Key::breakKey()}));
+}
+
+TEST_F(WindowHostTest, AltEnterSwitchesFullScreenAndBackWithoutAKey) {
+    sendKey(SDLK_RETURN, KMOD_LALT);
+    EXPECT_EQ(waitingKeys(), (std::vector<Key>{}));
+    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    sendKey(SDLK_RETURN, KMOD_RALT);
+    EXPECT_EQ(waitingKeys(), (std::vector<Key>{}));
+    EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheWaitEvenWithKeysTyped) {
+    sendText("y");
+    sendWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_THROW(host_->waitForKey(std::nullopt), WindowClosed);
+}
+
+TEST_F(WindowHostTest, QuitFromTheWindowSystemEndsTheWait) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_THROW(host_->waitForKey(Host::Clock::now() + 1s), WindowClosed);
+}
+
+TEST_F(WindowHostTest, WaitWithADeadlineReturnsNothingWhenItPasses) {
+    auto start = Host::Clock::now();
+    EXPECT_FALSE(host_->waitForKey(start + 80ms).has_value());
+    auto waited = Host::Clock::now() - start;
+    EXPECT_GE(waited, 80ms);
+    EXPECT_LT(waited, 2s);
+}
+
+TEST_F(WindowHostTest, KeyTypedDuringAWaitEndsIt) {
+    sendText("q");
+    auto start = Host::Clock::now();
+    EXPECT_EQ(host_->waitForKey(start + 5s), Key::character('q'));
+    EXPECT_LT(Host::Clock::now() - start, 1s);
+}
+
+TEST_F(WindowHostTest, WindowShowsTextScreenAndCanvasScaledAt4By3) {
+    for (const Frame& frame : {textFrame(), canvasFrame()}) {
+        host_->present(frame);
+        RgbImage shown = host_->capture();
+        EXPECT_EQ(differences(shown, expected(frame)), 0u)
+            << (frame.mode == DisplayMode::Text ? "text screen" : "canvas");
+    }
+}
+
+TEST_F(WindowHostTest, ResizedWindowShowsTheLargestWholeFactorCentred) {
+    struct Case {
+        int width, height;
+    };
+    host_->present(canvasFrame());
+    for (Case c : {Case{1400, 1000}, Case{1280, 960}, Case{2000, 1000}, Case{700, 700}}) {
+        SDL_SetWindowSize(window(), c.width, c.height); // the resize events come with it
+        waitingKeys();
+        RgbImage shown = host_->capture();
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        EXPECT_EQ(differences(shown, expected(canvasFrame())), 0u) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(WindowHostTest, CursorBlinksWhileALineIsRead) {
+    for (CursorShape shape : {CursorShape::Underline, CursorShape::HalfBlock}) {
+        Frame on = textFrame();
+        on.cursor = Cursor{5, 28, true, shape};
+        Frame off = on;
+        off.cursor.visible = false;
+        host_->present(on);
+        RgbImage withCursor = expected(on);
+        RgbImage withoutCursor = expected(off);
+        ASSERT_NE(differences(withCursor, withoutCursor), 0u);
+
+        // Over more than two blink periods the window shows both, and nothing else.
+        bool seenOn = false;
+        bool seenOff = false;
+        auto until = Host::Clock::now() + 600ms;
+        while (Host::Clock::now() < until) {
+            RgbImage shown = host_->capture();
+            bool isOn = differences(shown, withCursor) == 0;
+            bool isOff = differences(shown, withoutCursor) == 0;
+            ASSERT_TRUE(isOn || isOff);
+            seenOn = seenOn || isOn;
+            seenOff = seenOff || isOff;
+            host_->waitForKey(Host::Clock::now() + 20ms);
+        }
+        EXPECT_TRUE(seenOn);
+        EXPECT_TRUE(seenOff);
+    }
+}
+
+TEST_F(WindowHostTest, BlinkingCharactersBlinkAndOthersStay) {
+    Frame on = textFrame();
+    on.cell(10, 10) = TextCell{'B', 14, 4, true};
+    Frame off = on;
+    off.cell(10, 10).ch = ' ';
+    host_->present(on);
+    RgbImage lit = expected(on);
+    RgbImage dark = expected(off);
+
+    std::set<int> seen;
+    auto until = Host::Clock::now() + 1s;
+    while (Host::Clock::now() < until) {
+        RgbImage shown = host_->capture();
+        int phase = differences(shown, lit) == 0 ? 1 : differences(shown, dark) == 0 ? 0 : -1;
+        ASSERT_NE(phase, -1);
+        seen.insert(phase);
+        host_->waitForKey(Host::Clock::now() + 20ms);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1}));
+}
+
+TEST_F(WindowHostTest, CanvasShowsNoCursor) {
+    Frame f = canvasFrame();
+    f.cursor = Cursor{3, 3, true, CursorShape::HalfBlock};
+    host_->present(f);
+    auto until = Host::Clock::now() + 300ms;
+    while (Host::Clock::now() < until) {
+        EXPECT_EQ(differences(host_->capture(), expected(canvasFrame())), 0u);
+        host_->waitForKey(Host::Clock::now() + 30ms);
+    }
+}
+
+TEST(WindowHostSound, BellWithoutASoundDeviceIsSilentAndHarmless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::optional<WindowHost> host;
+    try {
+        host.emplace();
+    } catch (const WindowUnavailable& e) {
+        GTEST_SKIP() << "no offscreen window: " << e.what();
+    }
+    host->bell();
+    host->bell();
+    EXPECT_FALSE(host->waitForKey(Host::Clock::now() + 10ms).has_value());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
+} // namespace molveran
