@@ -1,0 +1,88 @@
+// molveran-netlist: types four answers into molveran's entry form, runs its transistor
+// selection, component computation and standard-value rounding, and prints the designed
+// circuit as a SPICE netlist for ngspice.
+
+#include "netlist/FormReplay.h"
+#include "netlist/ModelCard.h"
+#include "netlist/NetlistWriter.h"
+#include "platform/DataDirectory.h"
+
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void printHelp() {
+    std::cout << "usage: molveran-netlist TYPE SUPPLY FREQUENCY TOLERANCE\n"
+                 "\n"
+                 "The four answers exactly as they would be typed into molveran's form: N or P\n"
+                 "(an empty answer is ENTER alone and means NPN), the supply voltage (negative\n"
+                 "for PNP), the frequency in hertz and the resistor tolerance (1, 5 or 10).\n"
+                 "Prints the SPICE netlist of the designed circuit with its standard values, the\n"
+                 "transistors' model card, a transient analysis of 40 periods and measurements of\n"
+                 "the frequency, duty cycle and swing at Out #1:\n"
+                 "\n"
+                 "  molveran-netlist n 12 20 1 | ngspice -b\n"
+                 "\n"
+                 "Exit status 0 when the netlist is printed; 2 when the form would refuse an\n"
+                 "answer (its own message goes to standard error), when an answer is Q or S, or\n"
+                 "for a bad command line; 1 when the design cannot be computed or the model card\n"
+                 "is missing.\n";
+}
+
+int usage(std::string_view why) {
+    std::cerr << "molveran-netlist: " << why
+              << "\nusage: molveran-netlist TYPE SUPPLY FREQUENCY TOLERANCE (see --help)\n";
+    return 2;
+}
+
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace molveran;
+    int first = 1;
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        printHelp();
+        return 0;
+    }
+    // Answers may begin with "-" (a PNP supply); "--" before them is allowed and skipped.
+    if (argc > 1 && std::string_view(argv[1]) == "--") {
+        ++first;
+    }
+    if (argc - first != 4) {
+        return usage("four answers are needed, " + std::to_string(argc - first) + " given");
+    }
+
+    FormAnswers answers;
+    std::string caption = "Answers typed into the form:";
+    for (int i = 0; i < 4; ++i) {
+        answers.answers[static_cast<std::size_t>(i)] = argv[first + i];
+        caption += " " + inQuotes(argv[first + i]);
+    }
+
+    const std::filesystem::path data = programDataDirectory();
+    ReplayResult result = FormReplay(data).replay(answers);
+    if (result.outcome != ReplayResult::Outcome::Designed) {
+        std::cerr << "molveran-netlist: " << result.message << "\n";
+        return result.outcome == ReplayResult::Outcome::Refused ? 2 : 1;
+    }
+
+    const std::string& part = result.record.transistorPart;
+    std::optional<std::string> card = ModelCard::read(data, part);
+    if (!card) {
+        std::cerr << "molveran-netlist: no model card for the " << part << ": cannot read "
+                  << ModelCard::pathFor(data, part).string() << "\n";
+        return 1;
+    }
+    std::cout << NetlistWriter().write(result.record, *card, caption) << std::flush;
+    if (!std::cout) {
+        std::cerr << "molveran-netlist: cannot write the netlist\n";
+        return 1;
+    }
+    return 0;
+}
