@@ -1,0 +1,288 @@
+// The real molveran-window on a virtual X server: typed at with xdotool as a user would, its
+// window photographed and compared pixel for pixel with the snapshot tool's picture of the same
+// keys, scaled as the window scales it.
+
+#include "KeyScript.h"
+#include "Snapshot.h"
+#include "VirtualDisplay.h"
+#include "platform/font/FrameRenderer.h"
+#include "platform/font/PngImage.h"
+#include "platform/window/PictureArea.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace molveran {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::VirtualDisplay;
+
+const std::string designKeys = "{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}";
+
+// The pictures the window may show after a key script: the snapshot's last frame, and while a
+// line is read the same without the cursor, which blinks.
+std::vector<IndexedImage> snapshotPictures(const std::string& script) {
+    Frame frame = runSnapshot(parseKeyScript(script), MOLVERAN_TEST_DATA_DIR).frame;
+    std::vector<IndexedImage> pictures = {renderFrame(frame)};
+    if (frame.mode == DisplayMode::Text && frame.cursor.visible) {
+        frame.cursor.visible = false;
+        pictures.push_back(renderFrame(frame));
+    }
+    return pictures;
+}
+
+// The snapshot tool's own picture of a key script, from the tool itself.
+IndexedImage snapshotToolPicture(const std::string& script) {
+    auto file = std::filesystem::path(testing::TempDir()) /
+                ("window-test-snapshot-" + std::to_string(getpid()) + ".png");
+    int status =
+        test::runCommand({MOLVERAN_SNAPSHOT_PROGRAM, "--keys", script, "--png", file.string()}, {});
+    EXPECT_EQ(status, 0) << "molveran-snapshot failed";
+    IndexedImage picture = readPngFile(file);
+    std::filesystem::remove(file);
+    return picture;
+}
+
+std::size_t differences(const RgbImage& a, const RgbImage& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return std::max(a.pixels.size(), b.pixels.size());
+    }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        n += !(a.pixels[i] == b.pixels[i]);
+    }
+    return n;
+}
+
+// A screenshot as an indexed PNG (it has only the display's colours).
+void savePicture(const RgbImage& shot, const std::string& name) {
+    IndexedImage image;
+    image.width = shot.width;
+    image.height = shot.height;
+    image.pixels.resize(shot.pixels.size());
+    std::map<std::tuple<int, int, int>, std::uint8_t> codes;
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+        const Rgb& c = shot.pixels[i];
+        auto [it, added] = codes.try_emplace({c.r, c.g, c.b}, codes.size() % 256);
+        if (added && image.palette.size() < 256) {
+            image.palette.push_back(c);
+        }
+        image.pixels[i] = it->second;
+    }
+    writePngFile(name + ".png", image);
+}
+
+// The main thread's context switches so far: how often the program has woken.
+long wakeups(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/status");
+    long total = 0;
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("voluntary_ctxt_switches:") ||
+            line.starts_with("nonvoluntary_ctxt_switches:")) {
+            total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+class MolveranWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_.emplace();
+        if (!display_->available()) {
+            GTEST_SKIP() << "window tests need a virtual X server: " << display_->problem();
+        }
+    }
+
+    // Starts the program on the virtual display and gives its window the keyboard.
+    void start() {
+        errors_ = (std::filesystem::path(testing::TempDir()) /
+                   ("window-test-stderr-" + std::to_string(getpid()) + ".txt"))
+                      .string();
+        program_.emplace(std::vector<std::string>{MOLVERAN_WINDOW_PROGRAM},
+                         std::vector<std::string>{display_->displayVariable(), "WAYLAND_DISPLAY",
+                                                  "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+                         errors_);
+        window_ = display_->findWindow(program_->pid(), 10s);
+        ASSERT_NE(window_, 0u) << "molveran-window opened no window";
+        ASSERT_TRUE(display_->xdotool({"windowfocus", "--sync", std::to_string(window_)}));
+    }
+
+    void type(const std::string& text) {
+        ASSERT_TRUE(display_->xdotool({"type", "--delay", "20", "--", text}));
+    }
+    void press(const std::vector<std::string>& keys) {
+        std::vector<std::string> args = {"key", "--delay", "20"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(display_->xdotool(args));
+    }
+
+    // Waits until the window shows one of the pictures, scaled to the window; fails with the
+    // number of pixels that differ when it does not within the time. The last screenshot is
+    // kept as name.png in the test's directory.
+    void expectShows(const std::vector<IndexedImage>& pictures, const std::string& name,
+                     std::chrono::milliseconds within = 10s) {
+        auto until = std::chrono::steady_clock::now() + within;
+        RgbImage shot;
+        std::size_t closest = 0;
+        for (;;) {
+            shot = display_->screenshot(window_);
+            closest = std::numeric_limits<std::size_t>::max();
+            for (const IndexedImage& picture : pictures) {
+                closest = std::min(
+                    closest, differences(shot, windowPicture(picture, shot.width, shot.height)));
+            }
+            if (closest == 0 || std::chrono::steady_clock::now() >= until) {
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        savePicture(shot, name);
+        EXPECT_EQ(closest, 0u) << name << ": pixels unlike the snapshot in the " << shot.width
+                               << " x " << shot.height << " window (see " << name << ".png)"
+                               << programErrors();
+    }
+
+    void expectExit(int status) {
+        auto exit = program_->waitForExit(5s);
+        ASSERT_TRUE(exit.has_value()) << "molveran-window did not end" << programErrors();
+        EXPECT_EQ(*exit, status) << programErrors();
+    }
+
+    // What the program wrote to standard error, for the message of a failure.
+    std::string programErrors() const {
+        std::ifstream in(errors_);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.empty() ? std::string() : "\nstandard error:\n" + text;
+    }
+
+    void TearDown() override {
+        program_.reset();
+        if (!errors_.empty()) {
+            std::filesystem::remove(errors_);
+        }
+    }
+
+    void typeDesign() {
+        press({"Return"});
+        for (const char* answer : {"n", "9", "1000", "5"}) {
+            type(answer);
+            press({"Return"});
+        }
+    }
+
+    std::optional<VirtualDisplay> display_;
+    std::optional<ChildProcess> program_;
+    unsigned long window_ = 0;
+    std::string errors_;
+};
+
+TEST_F(MolveranWindow, WholeDesignEqualsTheSnapshotThenYStartsAnotherAndQEnds) {
+    start();
+    expectShows(snapshotPictures(""), "window-title");
+    typeDesign();
+    expectShows({snapshotToolPicture(designKeys)}, "window-design");
+
+    // Waiting at the repeat prompt, the program does not wake: no cursor blinks there.
+    long before = wakeups(program_->pid());
+    std::this_thread::sleep_for(1s);
+    EXPECT_LE(wakeups(program_->pid()) - before, 3);
+
+    type("y");
+    expectShows(snapshotPictures(designKeys + "y"), "window-next-form");
+    type("q");
+    press({"Return"});
+    expectExit(0);
+}
+
+TEST_F(MolveranWindow, NAtTheRepeatPromptEndsWithStatusZero) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-n");
+    typeDesign();
+    expectShows({snapshotToolPicture(designKeys)}, "window-design-before-n");
+    type("n");
+    expectExit(0);
+}
+
+TEST_F(MolveranWindow, EditingKeysReachTheLineAsTyped) {
+    start();
+    press({"Return"});
+    // e acute is in the code page, the euro sign is not: it is refused with the bell.
+    type("12\xc3\xa9\xe2\x82\xac");
+    press({"Left", "Left", "Insert"});
+    type("3");
+    press({"Home", "Delete", "End", "BackSpace", "Up", "F1", "Next", "Right", "Tab"});
+    type("4");
+    expectShows(snapshotPictures("{Enter}12\xc3\xa9{Left}{Left}{Ins}3{Home}{Del}{End}{Backspace}"
+                                 "{Up}{F1}{PgDn}{Right}{Tab}4"),
+                "window-editing");
+    press({"Escape"});
+    type("p");
+    expectShows(snapshotPictures("{Enter}12{Esc}p"), "window-escape");
+}
+
+TEST_F(MolveranWindow, CtrlCAndCtrlBreakAtAPromptEndWithStatusZero) {
+    for (const char* breakKey : {"ctrl+c", "ctrl+Pause"}) {
+        start();
+        press({"Return"});
+        type("9");
+        press({breakKey});
+        expectShows(snapshotPictures("{Enter}9{Break}"), std::string("window-") + breakKey);
+        std::this_thread::sleep_for(500ms); // the report's pause before it takes a key
+        press({"space"});
+        expectExit(0);
+    }
+}
+
+TEST_F(MolveranWindow, ClosingTheWindowEndsWithStatusZero) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-close");
+    display_->requestClose(window_);
+    expectExit(0);
+}
+
+// Full screen is left out here: without a window manager the X server has nobody to make a
+// window full screen, so the host's tests check the switch itself.
+TEST_F(MolveranWindow, ResizedWindowShowsTheLargestWholeFactorCentred) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-resize");
+    // On the screen as a whole: the server gives no picture of a part off the screen.
+    ASSERT_TRUE(display_->xdotool({"windowmove", std::to_string(window_), "0", "0"}));
+    ASSERT_TRUE(display_->xdotool({"windowsize", std::to_string(window_), "1500", "1100"}));
+    expectShows(snapshotPictures(""), "window-resized");
+    EXPECT_EQ(display_->screenshot(window_).width, 1500);
+    ASSERT_TRUE(display_->xdotool({"windowsize", std::to_string(window_), "900", "600"}));
+    expectShows(snapshotPictures(""), "window-resized-smaller");
+    EXPECT_EQ(display_->screenshot(window_).width, 900);
+
+    press({"Return"});
+    expectShows(snapshotPictures("{Enter}"), "window-form-resized");
+}
+
+TEST(MolveranWindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
+    auto errors = std::filesystem::path(testing::TempDir()) /
+                  ("window-test-nodisplay-" + std::to_string(getpid()) + ".txt");
+    ChildProcess program({MOLVERAN_WINDOW_PROGRAM},
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, errors.string());
+    auto status = program.waitForExit(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    std::ifstream in(errors);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errors);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_TRUE(text.starts_with("molveran-window: ")) << text;
+    EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace molveran
