@@ -87,7 +87,7 @@ public:
         std::optional<Key> key = MemoryHost::waitForKey(deadline);
         if (key && *key == Key::character(keycode::Enter) && keysLeft() == 0 && !reporting_) {
             // The line end of an answer: the program now acts on that answer.
-            answered_ = typed_ - 1;
+            answered_ = static_cast<int>(typed_) - 1;
             bellsAtAnswer_ = bellCount();
         }
         return key;
@@ -229,7 +229,9 @@ ReplayResult FormReplay::replay(const FormAnswers& answers) const {
     try {
         entry.enterParameters(result.record);
     } catch (const AnswerRefused&) {
-        return refused(answers, host.answered(), refusalMessage(screen));
+        std::string message = refusalMessage(screen);
+        return refused(answers, host.answered(),
+                       message.empty() ? std::string("the form refuses it") : message);
     } catch (const ProgramEnd&) {
         // A fatal error report of the number reading (such as "Overflow"), or the answer Q.
         if (host.fatalReport()) {
