@@ -1,5 +1,7 @@
 #include "design/TableFile.h"
 
+#include "screen/NumberText.h"
+
 #include <bit>
 #include <cstdint>
 #include <system_error>
@@ -48,7 +50,7 @@ float TableFile::record(std::size_t n) {
     for (std::size_t i = recordLength; i-- > 0;) {
         bits = (bits << 8) | bytes[i];
     }
-    return static_cast<float>(std::bit_cast<double>(bits));
+    return toSingle(std::bit_cast<double>(bits));
 }
 
 } // namespace molveran

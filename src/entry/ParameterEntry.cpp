@@ -1,7 +1,7 @@
 #include "entry/ParameterEntry.h"
 
-#include <cmath>
-#include <limits>
+#include "screen/NumberText.h"
+
 #include <optional>
 
 namespace molveran {
@@ -45,25 +45,6 @@ constexpr int toleranceRow = 15;
 constexpr int toleranceField = 54;
 
 constexpr std::string_view tryAgain = " Press <ENTER> to try again.";
-
-// A double as a single-precision record field holds it, rounded to nearest. A typed value can
-// lie beyond the single-precision range, where a plain conversion is not defined behaviour;
-// such a value is stored as the infinity of its sign, which the limit tests then refuse like
-// any other value that is too large. As in IEEE rounding, magnitudes below the midpoint between
-// the largest finite single and 2^128 still round to that largest single; the midpoint itself
-// rounds to even, which is the overflow.
-float toSingle(double value) {
-    constexpr double overflow = 0x1.ffffffp127; // halfway between the largest single and 2^128
-    constexpr float largest = std::numeric_limits<float>::max();
-    const float sign = value < 0 ? -1.0f : 1.0f;
-    if (std::fabs(value) >= overflow) {
-        return sign * std::numeric_limits<float>::infinity();
-    }
-    if (std::fabs(value) > largest) {
-        return sign * largest;
-    }
-    return static_cast<float>(value);
-}
 
 // The first supply test that holds for the design type, in the order the form applies them.
 std::optional<std::string_view> supplyRefusal(float volts, bool pnp) {

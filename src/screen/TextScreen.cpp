@@ -507,7 +507,7 @@ void TextScreen::fatalError(std::string_view text, SourceSite where) {
 
 void TextScreen::breakProgram() {
     emptyTypeAhead();
-    printItem("*Break*");
+    writeChars("*Break*"); // at the cursor, wherever it stands in the line
     lineEnd();
     printItem("Hit any key to return to system");
     waitForAnyKey();

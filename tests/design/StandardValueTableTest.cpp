@@ -112,6 +112,14 @@ TEST(StandardValueTable, EachRecordIsRoundedToSingleAsItIsRead) {
     EXPECT_EQ(t.nearest(1900.0f), 2000.0f);
 }
 
+TEST(StandardValueTable, ARecordBeyondTheSingleRangeReadsAsInfinity) {
+    // A value no single can hold stops the search as an infinitely large neighbour.
+    Tables t;
+    t.dir.writeTable("T.DAT", {1000, 1e300});
+    EXPECT_EQ(t.nearest(5000.0f), 1000.0f);
+    EXPECT_EQ(t.nearest(1e38f), 1000.0f);
+}
+
 TEST(StandardValueTable, OneRecordTable) {
     Tables t;
     t.dir.writeTable("T.DAT", {470});

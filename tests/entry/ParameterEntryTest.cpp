@@ -626,3 +626,25 @@ TEST(ParameterEntryQuit, QAtAnyQuestionClearsInTheCurrentColoursAndEnds) {
 
 } // namespace
 } // namespace molveran
+
+namespace molveran {
+namespace {
+
+TEST(ParameterEntryLineInput, ACommaIsAnsweredByTheLineInputBeforeTheFormSeesIt) {
+    Form form;
+    // "1,2" at the supply question: the line input asks again two rows below, from column 1.
+    EXPECT_EQ(form.run("n\r1,2\r"), Outcome::Waiting);
+    EXPECT_EQ(form.text(13, 1, 15), "Redo from start");
+    EXPECT_TRUE(form.waitsAt(14, 1));
+    EXPECT_EQ(form.host.bellCount(), 0);
+    Form answered;
+    EXPECT_EQ(answered.run("n\r1,2\r12\r"), Outcome::Waiting);
+    EXPECT_EQ(answered.record.supplyVolts, 12.0f);
+    EXPECT_EQ(answered.host.bellCount(), 0);
+    EXPECT_TRUE(answered.waitsAt(13, 43));
+    // The frequency block covers columns 19 to 61 only; the message's start stays beside it.
+    EXPECT_EQ(answered.text(13, 1, 15), "Redo from start");
+}
+
+} // namespace
+} // namespace molveran

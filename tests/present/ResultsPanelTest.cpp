@@ -160,6 +160,17 @@ TEST_F(ResultsPanelTest, ScaledValuesAreStoredBack) {
     EXPECT_EQ(record.supplyVolts, 9.0f);
 }
 
+TEST_F(ResultsPanelTest, CollectorAndBaseResistorsStandOnTheirOwnRows) {
+    record.collectorResistor = 4700;
+    record.baseResistor = 68000;
+    host.type("y");
+    ASSERT_EQ(show(), std::nullopt);
+    EXPECT_EQ(valueText(17), shown("_4.7_K~"));
+    EXPECT_EQ(valueText(18), shown("_68_K~"));
+    EXPECT_EQ(valueText(19), shown("_68_K~"));
+    EXPECT_EQ(valueText(20), shown("_4.7_K~"));
+}
+
 TEST_F(ResultsPanelTest, LayoutAndColours) {
     host.type("y");
     ASSERT_EQ(show(), std::nullopt);

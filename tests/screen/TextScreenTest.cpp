@@ -1,5 +1,6 @@
 #include "screen/TextScreen.h"
 #include "platform/MemoryHost.h"
+#include "screen/GraphicsCanvas.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"
 
@@ -341,6 +342,27 @@ TEST_F(TextScreenTest, EditKeys) {
     }
 }
 
+TEST_F(TextScreenTest, RepliesAsTyped) {
+    struct Case {
+        std::string typed;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"   ", ""},
+        {"  12 V  ", "12 V"},
+        {"\" a,b ", " a,b "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MemoryHost h;
+        h.type(c.typed + "\r");
+        TextScreen s{h};
+        s.moveCursor(8, 47);
+        EXPECT_EQ(s.readLine(""), c.reply);
+        EXPECT_EQ(rowText(h.lastFrame(), 10), padded("")); // no "Redo from start"
+    }
+}
+
 TEST_F(TextScreenTest, TheLineHoldsAtMost255Characters) {
     host.type(std::string(256, 'z')).type(Right).type("\r");
     screen.moveCursor(1, 1);
@@ -480,12 +502,89 @@ TEST_F(TextScreenTest, BreakWhileReadingALine) {
     EXPECT_FALSE(shown().cursor.visible);
 }
 
+TEST_F(TextScreenTest, BreakPrintsAtTheCursorWithoutMovingToTheNextRow) {
+    host.type("abc").type(Key::breakKey()).pause().type("k");
+    screen.moveCursor(8, 74);
+    EXPECT_EQ(run([&] { screen.readLine(""); }), 0);
+    EXPECT_EQ(rowText(shown(), 8).substr(73), "abc*Bre");
+    EXPECT_EQ(rowText(shown(), 9), padded("ak*"));
+    EXPECT_EQ(rowText(shown(), 10), padded("Hit any key to return to system"));
+}
+
 TEST_F(TextScreenTest, BreakWhilePolling) {
     host.type(Key::breakKey()).pause().type("k");
     screen.moveCursor(20, 5);
     EXPECT_EQ(run([&] { screen.pollKey(); }), 0);
     EXPECT_EQ(rowText(shown(), 20), padded("    *Break*"));
     EXPECT_EQ(rowText(shown(), 21), padded("Hit any key to return to system"));
+}
+
+TEST_F(TextScreenTest, NumberErrorsAreFatal) {
+    for (const std::string text : {"5.5%", "1E999"}) {
+        SCOPED_TRACE(text);
+        MemoryHost h;
+        h.pause().type("k");
+        TextScreen s{h};
+        s.moveCursor(11, 48);
+        std::optional<int> status;
+        try {
+            s.parseNumber(text);
+        } catch (const ProgramEnd& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, 255);
+        EXPECT_THAT(rowText(h.lastFrame(), 12),
+                    ::testing::StartsWith(text == "1E999" ? "Overflow in module MOLVERAN"
+                                                          : "Type mismatch in module MOLVERAN"));
+    }
+    EXPECT_EQ(screen.parseNumber("12V"), 12.0);
+}
+
+TEST_F(TextScreenTest, SetTextModeFromTheCanvasResetsScreenCursorAndColours) {
+    GraphicsCanvas canvas{screen};
+    screen.setColors(14, 1);
+    canvas.enterGraphicsMode();
+    EXPECT_EQ(screen.mode(), DisplayMode::Graphics);
+    screen.moveCursor(28, 25);
+    screen.printText("Do you wish", true);
+    screen.setTextMode();
+    EXPECT_EQ(screen.mode(), DisplayMode::Text);
+    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(screen.foreground(), 7);
+    EXPECT_EQ(screen.background(), 0);
+    screen.printText("x", false);
+    EXPECT_EQ(shown().cell(1, 1), (TextCell{'x', 7, 0, false}));
+    EXPECT_EQ(rowText(shown(), 2), padded(""));
+}
+
+TEST_F(TextScreenTest, TheEndFromTheCanvasReturnsToTheTextScreen) {
+    const std::vector<std::pair<std::string, std::function<void(TextScreen&)>>> ends = {
+        {"fatal error", [](TextScreen& s) { s.fatalError("Overflow"); }},
+        {"break", [](TextScreen& s) { s.pollKey(); }},
+        {"end", [](TextScreen& s) { s.endProgram(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        MemoryHost h;
+        h.type(Key::breakKey()).pause().type("k");
+        TextScreen s{h};
+        GraphicsCanvas canvas{s};
+        canvas.enterGraphicsMode();
+        canvas.drawBox({1, 18}, {638, 463});
+        std::optional<int> status;
+        try {
+            end(s);
+        } catch (const ProgramEnd& e) {
+            status = e.status;
+        }
+        EXPECT_TRUE(status.has_value());
+        EXPECT_EQ(h.lastFrame().mode, DisplayMode::Text);
+        for (int r = 1; r <= TextRows; ++r) {
+            EXPECT_EQ(rowText(h.lastFrame(), r), padded("")) << r;
+            EXPECT_EQ(rowBackground(h.lastFrame(), r), std::string(80, '0')) << r;
+        }
+    }
 }
 
 TEST_F(TextScreenTest, EndProgramClearsInTheCurrentColours) {
