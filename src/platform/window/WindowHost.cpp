@@ -178,9 +178,8 @@ void WindowHost::State::close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
-    if (SDL_WasInit(0) == 0) {
-        SDL_Quit();
-    }
+    // The host is the layer's only user in the process: let it free everything it holds.
+    SDL_Quit();
 }
 
 void WindowHost::State::learnRefreshRate() {

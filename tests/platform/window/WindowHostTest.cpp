@@ -13,6 +13,13 @@
 #include <set>
 #include <string>
 
+// The window system's libraries keep some memory to the end of the process, and some of them
+// are unloaded before a leak check could name them, so leak checking is off in this process;
+// the address and behaviour checks of a sanitizer build stay on.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace molveran {
 namespace {
 
