@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <string>
 
@@ -42,7 +43,11 @@ Clock::time_point earliest(std::optional<Clock::time_point> a, Clock::time_point
 struct WindowHost::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    // The picture as drawn for each blink phase (cursor shown or not, blinking characters shown
+    // or not), so that blinking only shows another texture. Made when first needed after each
+    // present; all of one size, the picture area's.
+    std::array<SDL_Texture*, 4> textures{};
+    std::array<bool, 4> texturesCurrent{};
     int textureWidth = 0;
     int textureHeight = 0;
     bool videoStarted = false;
@@ -90,6 +95,8 @@ struct WindowHost::State {
         return lastDraw ? *lastDraw + refreshInterval : Clock::time_point::min();
     }
 
+    void dropTextures();
+    bool fillTexture(SDL_Texture* texture, const Frame& shown, const PictureArea& area);
     void drawScene(Clock::time_point now);
     void draw(Clock::time_point now);
 };
@@ -162,10 +169,7 @@ void WindowHost::State::close() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioStarted = false;
     }
-    if (texture != nullptr) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
-    }
+    dropTextures();
     if (renderer != nullptr) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
@@ -237,10 +241,7 @@ void WindowHost::State::handle(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The textures are gone with the device's memory: make them anew on the next draw.
-        if (texture != nullptr) {
-            SDL_DestroyTexture(texture);
-            texture = nullptr;
-        }
+        dropTextures();
         needsDraw = true;
         break;
     default:
@@ -327,32 +328,49 @@ std::optional<Clock::time_point> WindowHost::State::nextBlink(Clock::time_point 
     return blinkStart + next * displayFrame;
 }
 
+void WindowHost::State::dropTextures() {
+    for (SDL_Texture*& texture : textures) {
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    texturesCurrent.fill(false);
+}
+
+bool WindowHost::State::fillTexture(SDL_Texture* texture, const Frame& shown,
+                                    const PictureArea& area) {
+    // Scaled here rather than by the renderer, so that every back end shows the same pixels.
+    IndexedImage scaled = scaleNearest(renderFrame(shown), area.width, area.height);
+    Uint32 colours[256] = {};
+    for (std::size_t i = 0; i < scaled.palette.size() && i < 256; ++i) {
+        const Rgb& c = scaled.palette[i];
+        colours[i] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    for (int y = 0; y < area.height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::uint8_t* from = scaled.pixels.data() + static_cast<std::size_t>(y) * area.width;
+        for (int x = 0; x < area.width; ++x) {
+            row[x] = colours[from[x]];
+        }
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
 void WindowHost::State::drawScene(Clock::time_point now) {
     long long frames = displayFrames(now);
     cursorOnShown = (frames / cursorBlinkFrames) % 2 == 0;
     charactersOnShown = (frames / characterBlinkFrames) % 2 == 0;
-
-    IndexedImage image;
-    if (frame.mode == DisplayMode::Text && ((frame.cursor.visible && !cursorOnShown) ||
-                                            (hasBlinkingCharacters && !charactersOnShown))) {
-        // The dark phase of the blinking: no cursor, blinking characters as their background.
-        Frame dark;
-        dark.mode = DisplayMode::Text;
-        dark.text = frame.text;
-        dark.palette = frame.palette;
-        dark.cursor = frame.cursor;
-        dark.cursor.visible = frame.cursor.visible && cursorOnShown;
-        if (!charactersOnShown) {
-            for (TextCell& cell : dark.text) {
-                if (cell.blink) {
-                    cell.ch = ' ';
-                }
-            }
-        }
-        image = renderFrame(dark);
-    } else {
-        image = renderFrame(frame);
-    }
+    const bool cursorDark = cursorBlinks() && !cursorOnShown;
+    const bool charactersDark = charactersBlink() && !charactersOnShown;
+    const std::size_t phase = (cursorDark ? 1 : 0) + (charactersDark ? 2 : 0);
 
     int outputWidth = 0;
     int outputHeight = 0;
@@ -364,40 +382,44 @@ void WindowHost::State::drawScene(Clock::time_point now) {
     if (area.width <= 0 || area.height <= 0) {
         return;
     }
-    if (texture == nullptr || textureWidth != area.width || textureHeight != area.height) {
-        if (texture != nullptr) {
-            SDL_DestroyTexture(texture);
-        }
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    area.width, area.height);
+    if (textureWidth != area.width || textureHeight != area.height) {
+        dropTextures();
         textureWidth = area.width;
         textureHeight = area.height;
+    }
+    SDL_Texture*& texture = textures[phase];
+    if (texture == nullptr) {
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    area.width, area.height);
         if (texture == nullptr) {
             return;
         }
+        texturesCurrent[phase] = false;
     }
-
-    // Scaled here rather than by the renderer, so that every back end shows the same pixels.
-    IndexedImage scaled = scaleNearest(image, area.width, area.height);
-    Uint32 colours[256] = {};
-    for (std::size_t i = 0; i < scaled.palette.size() && i < 256; ++i) {
-        const Rgb& c = scaled.palette[i];
-        colours[i] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        return;
-    }
-    for (int y = 0; y < area.height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) +
-                                              static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* from = scaled.pixels.data() + static_cast<std::size_t>(y) * area.width;
-        for (int x = 0; x < area.width; ++x) {
-            row[x] = colours[from[x]];
+    if (!texturesCurrent[phase]) {
+        if (phase == 0) {
+            texturesCurrent[phase] = fillTexture(texture, frame, area);
+        } else {
+            // A dark phase of the blinking: no cursor, blinking characters as their background.
+            Frame dark;
+            dark.mode = DisplayMode::Text;
+            dark.text = frame.text;
+            dark.palette = frame.palette;
+            dark.cursor = frame.cursor;
+            dark.cursor.visible = frame.cursor.visible && !cursorDark;
+            if (charactersDark) {
+                for (TextCell& cell : dark.text) {
+                    if (cell.blink) {
+                        cell.ch = ' ';
+                    }
+                }
+            }
+            texturesCurrent[phase] = fillTexture(texture, dark, area);
+        }
+        if (!texturesCurrent[phase]) {
+            return;
         }
     }
-    SDL_UnlockTexture(texture);
     SDL_Rect target{area.x, area.y, area.width, area.height};
     SDL_RenderCopy(renderer, texture, nullptr, &target);
 }
@@ -430,6 +452,7 @@ void WindowHost::present(const Frame& frame) {
         s.frame.pixels = frame.pixels;
         s.frame.glyphs = frame.glyphs;
     }
+    s.texturesCurrent.fill(false);
     s.needsDraw = true;
 }
 

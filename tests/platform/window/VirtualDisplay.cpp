@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,8 +66,12 @@ pid_t spawn(std::vector<std::string> arguments, const std::vector<std::string>& 
         if (extraFd >= 0) {
             dup2(extraFd, 3);
         }
-        // Its own process group, so that nothing typed at the test's terminal reaches it.
+        // Nothing else of the test's: a pipe held open here would keep a reader waiting.
+        close_range(extraFd >= 0 ? 4 : 3, ~0U, 0);
+        // Its own process group, so that nothing typed at the test's terminal reaches it, and
+        // ended with the test however the test ends.
         setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
