@@ -126,12 +126,12 @@ void WindowHost::State::open() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw WindowUnavailable(
-            named.empty()
-                ? "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY "
-                  "is set (" +
-                      sdlError() + ")"
-                : "cannot open a window on the display " + named + " (" + sdlError() + ")");
+        const std::string why = " (" + sdlError() + ")";
+        if (named.empty()) {
+            throw WindowUnavailable(
+                "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set" + why);
+        }
+        throw WindowUnavailable("cannot open a window on the display " + named + why);
     }
     videoStarted = true;
 
