@@ -1,0 +1,99 @@
+// The terminal's bytes through the key decoder, in chunks that arrive at chosen times.
+//
+// Each chunk is one control byte (the low four bits: how many bytes follow, the high four:
+// how many tens of milliseconds passed since the chunk before) and its bytes. Two oracles: the
+// same bytes fed one at a time at a single moment decode exactly as they do fed all at once,
+// and every decision whose time has come is made within a few calls of advance(), so nothing
+// stays pending once enough time has passed.
+//
+// A few calls, not one: a broken character inside a paste that never ended is dropped by one
+// call and the paste given up only by the next (the host's wait simply goes round once more).
+
+#include "FuzzCheck.h"
+#include "platform/terminal/KeyDecoder.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace molveran;
+using molveran::fuzz::check;
+using Clock = KeyDecoder::Clock;
+
+namespace {
+
+const Clock::time_point start = Clock::time_point{} + std::chrono::hours(1);
+constexpr auto longAfter = std::chrono::hours(1);
+
+// Makes every decision due by `now`; a waiting host calls advance() again as long as the
+// deadline it is given has passed.
+void settle(KeyDecoder& decoder, Clock::time_point now) {
+    for (int calls = 0; calls < 4; ++calls) {
+        auto due = decoder.deadline();
+        if (!due || *due > now) {
+            return;
+        }
+        decoder.advance(now);
+    }
+    check(false, "every due decision is made within a few calls of advance()");
+}
+
+void drain(KeyDecoder& decoder, std::vector<TerminalInput>& out) {
+    while (auto in = decoder.next()) {
+        if (in->kind == TerminalInput::Kind::Reply) {
+            check(in->reply.text.size() <= 4096, "a reply is bounded");
+        }
+        out.push_back(std::move(*in));
+    }
+}
+
+std::vector<TerminalInput> decodeAtOnce(std::string_view bytes, bool oneByOne) {
+    KeyDecoder decoder;
+    std::vector<TerminalInput> out;
+    if (oneByOne) {
+        for (char b : bytes) {
+            decoder.feed(std::string_view(&b, 1), start);
+            drain(decoder, out);
+        }
+    } else {
+        decoder.feed(bytes, start);
+        drain(decoder, out);
+    }
+    settle(decoder, start + longAfter);
+    drain(decoder, out);
+    check(!decoder.deadline(), "nothing pending long after the last byte");
+    return out;
+}
+
+void decodeInChunks(const std::uint8_t* data, std::size_t size) {
+    KeyDecoder decoder;
+    std::vector<TerminalInput> out;
+    Clock::time_point now = start;
+    std::size_t i = 0;
+    while (i < size) {
+        std::uint8_t control = data[i++];
+        std::size_t length = std::min<std::size_t>(control & 0x0F, size - i);
+        now += std::chrono::milliseconds(10 * (control >> 4));
+        settle(decoder, now);
+        drain(decoder, out);
+        decoder.feed(std::string_view(reinterpret_cast<const char*>(data + i), length), now);
+        i += length;
+        settle(decoder, now);
+        drain(decoder, out);
+    }
+    settle(decoder, now + longAfter);
+    drain(decoder, out);
+    check(!decoder.deadline(), "nothing pending long after the last byte");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    check(decodeAtOnce(bytes, false) == decodeAtOnce(bytes, true),
+          "bytes split at every point decode as they do all at once");
+    decodeInChunks(data, size);
+    return 0;
+}
