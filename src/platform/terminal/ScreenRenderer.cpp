@@ -37,7 +37,10 @@ std::string cursorPosition(int row, int column) {
 ScreenRenderer::ScreenRenderer(ColorMode mode, int terminalRows, int terminalColumns)
     : mode_(mode), terminalRows_(terminalRows), terminalColumns_(terminalColumns),
       wanted_(static_cast<std::size_t>(TextRows * TextColumns)),
-      shown_(static_cast<std::size_t>(TextRows * TextColumns)) {}
+      shown_(static_cast<std::size_t>(TextRows * TextColumns)) {
+    // Sixteen ANSI colours have only eight backgrounds.
+    cellPicture_.setBrightBackgrounds(mode != ColorMode::Ansi16);
+}
 
 void ScreenRenderer::setTerminalSize(int rows, int columns) {
     terminalRows_ = rows;
@@ -74,14 +77,14 @@ void ScreenRenderer::setFrame(const Frame& frame) {
             wanted_[i] = {cp437ToUnicode(t.ch), pen};
         }
     } else {
-        // Until the canvas has a picture of its own, its text grid stands for it: the printed
-        // characters in their colours on black.
-        for (std::size_t i = 0; i < frame.glyphs.size(); ++i) {
-            const GlyphCell& g = frame.glyphs[i];
-            std::uint8_t fg = g.hasChar() ? static_cast<std::uint8_t>(g.fg & 15) : 7;
-            Pen pen{fg, 0, false, palette[fg], palette[0]};
-            char32_t ch = g.hasChar() ? cp437ToUnicode(static_cast<std::uint8_t>(g.ch)) : U' ';
-            wanted_[i] = {ch, pen};
+        // The canvas as a picture of symbols, one per text cell, printed characters as text.
+        const std::vector<SymbolCell>& cells = cellPicture_.update(frame);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const SymbolCell& c = cells[i];
+            std::uint8_t fg = c.fg & 15;
+            std::uint8_t bg = c.bg & 15;
+            Pen pen{fg, bg, false, palette[fg], palette[bg]};
+            wanted_[i] = {c.ch, pen};
         }
     }
     wantedCursor_ = frame.cursor;

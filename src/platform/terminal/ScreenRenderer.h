@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/terminal/CellPicture.h"
 #include "platform/terminal/ColorMapping.h"
 
 #include <optional>
@@ -12,8 +13,9 @@ namespace molveran {
 // Turns frames into the bytes that bring a terminal from what it shows to what the frame
 // shows. It remembers what it last sent, so a frame costs only the cells that changed, reached
 // with the shortest cursor moves and colour changes it can find. The text screen (80 x 25) or
-// the canvas's text grid (80 x 30) stands centred in a larger terminal; a smaller one shows a
-// notice of the size needed instead, until it is large enough again.
+// the canvas as a picture of symbols on 80 x 30 cells (CellPicture) stands centred in a larger
+// terminal; a smaller one shows a notice of the size needed instead, until it is large enough
+// again.
 //
 // Pure: no terminal is touched here; the caller writes the bytes.
 class ScreenRenderer {
@@ -26,6 +28,8 @@ public:
     ColorMode colorMode() const { return mode_; }
     // Whether the cursor's shape may be set (DECSCUSR); on by default.
     void setCursorShapes(bool on) { cursorShapes_ = on; }
+    // The symbols the canvas's picture may use (by default those of common monospace fonts).
+    void setSymbolSet(SymbolSet symbols) { cellPicture_.setSymbolSet(symbols); }
 
     // The terminal's size changed: everything is drawn afresh at the next render.
     void setTerminalSize(int rows, int columns);
@@ -79,6 +83,7 @@ private:
 
     ColorMode mode_;
     bool cursorShapes_ = true;
+    CellPicture cellPicture_;
     int terminalRows_;
     int terminalColumns_;
     int rows_ = TextRows;

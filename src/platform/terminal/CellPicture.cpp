@@ -1,0 +1,549 @@
+#include "platform/terminal/CellPicture.h"
+
+#include "platform/Cp437.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace molveran {
+
+namespace {
+
+constexpr int W = CellWidth;
+constexpr int H = CellHeight;
+constexpr int N = W * H;
+
+// The most a pixel can cost: as far as a pixel can be from another one in the cell. A line
+// that a symbol leaves out costs this much for each of its pixels, so any symbol that draws a
+// line near it is cheaper than a blank.
+constexpr float distanceCap = 16.0f;
+// The price of a pixel whose colour is neither of the two colours a cell shows, for each full
+// step (255) of colour distance to the colour it is shown in: a white line shown as blue fill
+// costs more than a few black pixels shown as blue.
+constexpr float strayColourWeight = 2.0f;
+// A pixel a symbol shows in a colour that is not there costs this much on top of its distance:
+// a line shown thicker than it is looks wrong even where its pixels lie close to the line.
+constexpr float extraInk = 3.0f;
+// Pixels of one-pixel lines (a colour unlike both neighbours across it) count this many times
+// over: the lines are what makes a drawing recognisable, more than where one fill ends.
+constexpr float lineWeight = 4.0f;
+// A background the terminal cannot show is taken only when nothing else is possible.
+constexpr float forbiddenBackground = 1e6f;
+
+using Rows = std::array<std::uint8_t, H>;
+using Mask = std::array<float, N>;
+
+// Shapes are built in pixels of the 8 x 16 cell: x from the left, y from the top.
+struct Shape {
+    Rows rows{};
+
+    Shape& set(int x, int y) {
+        if (x >= 0 && x < W && y >= 0 && y < H) {
+            rows[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+        }
+        return *this;
+    }
+    Shape& fill(int x0, int y0, int x1, int y1) { // inclusive
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                set(x, y);
+            }
+        }
+        return *this;
+    }
+};
+
+// Where the light box-drawing lines lie in an 8 x 16 cell: fonts and terminals that draw them
+// put them through the middle, one pixel thick.
+constexpr int midX = 3;
+constexpr int midY = 7;
+
+// Which neighbouring cells a symbol's line runs into.
+enum Link : std::uint8_t { Up = 1, Down = 2, Left = 4, Right = 8 };
+
+Shape lines(bool up, bool down, bool left, bool right) {
+    Shape s;
+    if (up) {
+        s.fill(midX, 0, midX, midY);
+    }
+    if (down) {
+        s.fill(midX, midY, midX, H - 1);
+    }
+    if (left) {
+        s.fill(0, midY, midX, midY);
+    }
+    if (right) {
+        s.fill(midX, midY, W - 1, midY);
+    }
+    return s;
+}
+
+// A rounded corner: the two half lines, with the corner pixel moved inwards on the diagonal.
+Shape arc(bool up, bool left) {
+    Shape s;
+    int dy = up ? -1 : 1;
+    int dx = left ? -1 : 1;
+    // The vertical half line, stopping two pixels short of the middle.
+    for (int y = midY + 2 * dy; y >= 0 && y < H; y += dy) {
+        s.set(midX, y);
+    }
+    for (int x = midX + 2 * dx; x >= 0 && x < W; x += dx) {
+        s.set(x, midY);
+    }
+    s.set(midX + dx, midY + dy);
+    return s;
+}
+
+Shape diagonal(bool rising) {
+    Shape s;
+    for (int y = 0; y < H; ++y) {
+        int x = y / 2;
+        s.set(rising ? W - 1 - x : x, y);
+    }
+    return s;
+}
+
+Shape quadrants(bool topLeft, bool topRight, bool bottomLeft, bool bottomRight) {
+    Shape s;
+    if (topLeft) {
+        s.fill(0, 0, W / 2 - 1, H / 2 - 1);
+    }
+    if (topRight) {
+        s.fill(W / 2, 0, W - 1, H / 2 - 1);
+    }
+    if (bottomLeft) {
+        s.fill(0, H / 2, W / 2 - 1, H - 1);
+    }
+    if (bottomRight) {
+        s.fill(W / 2, H / 2, W - 1, H - 1);
+    }
+    return s;
+}
+
+// For every pixel of the cell, how far it is from the nearest pixel of the set (0 inside it),
+// at most distanceCap; an empty set leaves every pixel at the cap.
+Mask distances(const Rows& rows) {
+    static const auto table = [] {
+        std::array<float, W * H> t{};
+        for (int dy = 0; dy < H; ++dy) {
+            for (int dx = 0; dx < W; ++dx) {
+                t[static_cast<std::size_t>(dy * W + dx)] =
+                    std::min(distanceCap, std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+            }
+        }
+        return t;
+    }();
+    Mask d;
+    d.fill(distanceCap);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            if ((rows[static_cast<std::size_t>(y)] & (0x80 >> x)) == 0) {
+                continue;
+            }
+            for (int yy = 0; yy < H; ++yy) {
+                for (int xx = 0; xx < W; ++xx) {
+                    float t =
+                        table[static_cast<std::size_t>(std::abs(yy - y) * W + std::abs(xx - x))];
+                    float& at = d[static_cast<std::size_t>(yy * W + xx)];
+                    at = std::min(at, t);
+                }
+            }
+        }
+    }
+    return d;
+}
+
+Rows inverse(const Rows& rows) {
+    Rows r;
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        r[y] = static_cast<std::uint8_t>(~rows[y]);
+    }
+    return r;
+}
+
+// Whether the pixels of the set (among the known ones) have no horizontal or vertical run of
+// more than three: a slanted line or a curve rather than a straight one or a block.
+bool slanted(const Rows& set, const Rows& known) {
+    constexpr int longest = 3;
+    for (int y = 0; y < H; ++y) {
+        int run = 0;
+        for (int x = 0; x < W; ++x) {
+            bool in = ((set[static_cast<std::size_t>(y)] & known[static_cast<std::size_t>(y)]) &
+                       (0x80 >> x)) != 0;
+            run = in ? run + 1 : 0;
+            if (run > longest) {
+                return false;
+            }
+        }
+    }
+    for (int x = 0; x < W; ++x) {
+        int run = 0;
+        for (int y = 0; y < H; ++y) {
+            bool in = ((set[static_cast<std::size_t>(y)] & known[static_cast<std::size_t>(y)]) &
+                       (0x80 >> x)) != 0;
+            run = in ? run + 1 : 0;
+            if (run > longest) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int distance(Rgb a, Rgb b) {
+    int dr = a.r - b.r;
+    int dg = a.g - b.g;
+    int db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+} // namespace
+
+CellPicture::CellPicture(SymbolSet symbols) : set_(symbols) {
+    buildSymbols();
+}
+
+void CellPicture::setBrightBackgrounds(bool allowed) {
+    if (allowed != brightBackgrounds_) {
+        brightBackgrounds_ = allowed;
+        valid_ = false;
+    }
+}
+
+void CellPicture::setSymbolSet(SymbolSet symbols) {
+    if (symbols != set_) {
+        set_ = symbols;
+        buildSymbols();
+        valid_ = false;
+    }
+}
+
+void CellPicture::buildSymbols() {
+    struct Entry {
+        char32_t ch;
+        Shape shape;
+        std::uint8_t links = 0; // for lines: the neighbours they run into
+        bool slanted = false;
+    };
+    auto box = [](char32_t ch, std::uint8_t links) {
+        return Entry{ch,
+                     lines((links & Up) != 0, (links & Down) != 0, (links & Left) != 0,
+                           (links & Right) != 0),
+                     links};
+    };
+    std::vector<Entry> entries = {
+        {U' ', Shape{}},
+        {U'\u2588', Shape{}.fill(0, 0, W - 1, H - 1)},     // full block
+        {U'\u2580', Shape{}.fill(0, 0, W - 1, H / 2 - 1)}, // upper half
+        {U'\u2584', Shape{}.fill(0, H / 2, W - 1, H - 1)}, // lower half
+        {U'\u258C', Shape{}.fill(0, 0, W / 2 - 1, H - 1)}, // left half
+        {U'\u2590', Shape{}.fill(W / 2, 0, W - 1, H - 1)}, // right half
+        box(U'\u2500', Left | Right),
+        box(U'\u2502', Up | Down),
+        box(U'\u250C', Down | Right),
+        box(U'\u2510', Down | Left),
+        box(U'\u2514', Up | Right),
+        box(U'\u2518', Up | Left),
+        box(U'\u251C', Up | Down | Right),
+        box(U'\u2524', Up | Down | Left),
+        box(U'\u252C', Down | Left | Right),
+        box(U'\u2534', Up | Left | Right),
+        box(U'\u253C', Up | Down | Left | Right),
+    };
+    if (set_ == SymbolSet::Common) {
+        Shape cross = diagonal(true);
+        for (int y = 0; y < H; ++y) {
+            cross.rows[static_cast<std::size_t>(y)] |=
+                diagonal(false).rows[static_cast<std::size_t>(y)];
+        }
+        const std::vector<Entry> more = {
+            {U'\u2598', quadrants(true, false, false, false)},
+            {U'\u259D', quadrants(false, true, false, false)},
+            {U'\u2596', quadrants(false, false, true, false)},
+            {U'\u2597', quadrants(false, false, false, true)},
+            {U'\u259A', quadrants(true, false, false, true)},
+            {U'\u259E', quadrants(false, true, true, false)},
+            {U'\u2599', quadrants(true, false, true, true)},
+            {U'\u259B', quadrants(true, true, true, false)},
+            {U'\u259C', quadrants(true, true, false, true)},
+            {U'\u259F', quadrants(false, true, true, true)},
+            {U'\u2594', Shape{}.fill(0, 0, W - 1, 1)},         // upper one eighth
+            {U'\u2581', Shape{}.fill(0, H - 2, W - 1, H - 1)}, // lower one eighth
+            {U'\u258F', Shape{}.fill(0, 0, 0, H - 1)},         // left one eighth
+            {U'\u2595', Shape{}.fill(W - 1, 0, W - 1, H - 1)}, // right one eighth
+            {U'\u2582', Shape{}.fill(0, H - 4, W - 1, H - 1)}, // lower quarter
+            {U'\u2583', Shape{}.fill(0, H - 6, W - 1, H - 1)}, // lower three eighths
+            {U'\u2585', Shape{}.fill(0, H - 10, W - 1, H - 1)},
+            {U'\u2586', Shape{}.fill(0, H - 12, W - 1, H - 1)},
+            {U'\u2587', Shape{}.fill(0, H - 14, W - 1, H - 1)},
+            {U'\u258E', Shape{}.fill(0, 0, 1, H - 1)}, // left quarter
+            {U'\u258D', Shape{}.fill(0, 0, 2, H - 1)},
+            {U'\u258B', Shape{}.fill(0, 0, 4, H - 1)},
+            {U'\u258A', Shape{}.fill(0, 0, 5, H - 1)},
+            {U'\u2589', Shape{}.fill(0, 0, 6, H - 1)},
+            {U'\u256D', arc(false, false), Down | Right},
+            {U'\u256E', arc(false, true), Down | Left},
+            {U'\u256F', arc(true, true), Up | Left},
+            {U'\u2570', arc(true, false), Up | Right},
+            {U'\u2571', diagonal(true), 0, true},
+            {U'\u2572', diagonal(false), 0, true},
+            {U'\u2573', cross, 0, true},
+        };
+        entries.insert(entries.end(), more.begin(), more.end());
+    }
+    symbols_.clear();
+    for (const Entry& e : entries) {
+        symbols_.push_back({e.ch, e.shape.rows, distances(e.shape.rows),
+                            distances(inverse(e.shape.rows)), e.links, e.slanted});
+    }
+}
+
+std::uint8_t CellPicture::Surroundings::links(std::uint8_t colour) const {
+    auto touches = [&](int x, int y, int dx, int dy) {
+        // A pixel of the colour on the edge, and one of the three pixels beyond it.
+        if (at(x, y) != colour) {
+            return false;
+        }
+        for (int k = -1; k <= 1; ++k) {
+            int bx = x + dx + (dx == 0 ? k : 0);
+            int by = y + dy + (dy == 0 ? k : 0);
+            if (at(bx, by) == colour) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::uint8_t links = 0;
+    for (int x = 0; x < W; ++x) {
+        if (touches(x, 0, 0, -1)) {
+            links |= Up;
+        }
+        if (touches(x, H - 1, 0, 1)) {
+            links |= Down;
+        }
+    }
+    for (int y = 0; y < H; ++y) {
+        if (touches(0, y, -1, 0)) {
+            links |= Left;
+        }
+        if (touches(W - 1, y, 1, 0)) {
+            links |= Right;
+        }
+    }
+    return links;
+}
+
+SymbolCell CellPicture::matchCell(const std::array<std::uint8_t, N>& pixels,
+                                  const Palette& palette) const {
+    Surroundings around{};
+    for (int y = -1; y <= H; ++y) {
+        for (int x = -1; x <= W; ++x) {
+            around.at(x, y) = pixels[static_cast<std::size_t>(std::clamp(y, 0, H - 1) * W +
+                                                              std::clamp(x, 0, W - 1))];
+        }
+    }
+    return match(around, palette);
+}
+
+SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette) const {
+    std::array<std::uint8_t, N> pixels{};
+    std::array<float, N> weights{};
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t c = around.at(x, y);
+            const bool across = around.at(x - 1, y) != c && around.at(x + 1, y) != c;
+            const bool along = around.at(x, y - 1) != c && around.at(x, y + 1) != c;
+            pixels[static_cast<std::size_t>(y * W + x)] = c;
+            weights[static_cast<std::size_t>(y * W + x)] = across || along ? lineWeight : 1.0f;
+        }
+    }
+    std::array<int, 16> counts{};
+    for (std::uint8_t p : pixels) {
+        ++counts[p & 15];
+    }
+    std::array<std::uint8_t, 16> order{};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<std::uint8_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return counts[a] > counts[b]; });
+    int present =
+        static_cast<int>(std::count_if(counts.begin(), counts.end(), [](int c) { return c > 0; }));
+    auto backgroundAllowed = [&](std::uint8_t c) { return brightBackgrounds_ || c < 8; };
+
+    if (present == 1) {
+        std::uint8_t c = order[0];
+        if (backgroundAllowed(c)) {
+            return {U' ', c, c};
+        }
+        return {U'\u2588', c, 0};
+    }
+
+    // The pair of colours to show is chosen among the three most frequent ones, together with
+    // the symbol: a thin line in a third colour may matter more than a few pixels of a second.
+    const int candidates = std::min(present, 3);
+    SymbolCell best{};
+    float bestCost = std::numeric_limits<float>::infinity();
+    struct Stray {
+        int x, y;
+        float toA, toB; // the price of showing it in a, in b
+    };
+    std::vector<Stray> strays;
+    for (int i = 0; i < candidates; ++i) {
+        for (int j = i + 1; j < candidates; ++j) {
+            const std::uint8_t a = order[static_cast<std::size_t>(i)];
+            const std::uint8_t b = order[static_cast<std::size_t>(j)];
+            Rows inB{};    // the pixels of colour b
+            Rows either{}; // the pixels of colour a or b
+            strays.clear();
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    const auto p = static_cast<std::size_t>(y * W + x);
+                    const std::uint8_t c = pixels[p] & 15;
+                    const auto bit = static_cast<std::uint8_t>(0x80 >> x);
+                    if (c == b) {
+                        inB[static_cast<std::size_t>(y)] |= bit;
+                    }
+                    if (c == a || c == b) {
+                        either[static_cast<std::size_t>(y)] |= bit;
+                    } else {
+                        float w = strayColourWeight * weights[p] / 255.0f;
+                        strays.push_back(
+                            {x, y,
+                             w * std::sqrt(static_cast<float>(distance(palette[c], palette[a]))),
+                             w * std::sqrt(static_cast<float>(distance(palette[c], palette[b])))});
+                    }
+                }
+            }
+            // The cell's pixels of colour b against the pixels a symbol shows in b: each pixel
+            // of either that the other lacks costs its distance to the other's nearest pixel.
+            // A pixel of another colour costs how far its colour is from the one it is shown in.
+            Mask near = distances(inB);
+            for (float& d : near) {
+                if (d > 0) {
+                    d += extraInk;
+                }
+            }
+            const std::uint8_t linksA = around.links(a);
+            const std::uint8_t linksB = around.links(b);
+            const bool slantedA = slanted(inverse(inB), either);
+            const bool slantedB = slanted(inB, either);
+            for (const Symbol& s : symbols_) {
+                // A line symbol only where the drawing runs on into each neighbour the symbol's
+                // line runs into, so that lines join up from cell to cell and never end in a
+                // stub that leads nowhere.
+                // A slanted line only for slanted drawing: none of its own straight runs is long.
+                const bool asB = (s.links & linksB) == s.links && (!s.slanted || slantedB);
+                const bool asA = (s.links & linksA) == s.links && (!s.slanted || slantedA);
+                if (!asA && !asB) {
+                    continue;
+                }
+                float symbolInB = 0; // the symbol's ink shown in b, on a
+                float symbolInA = 0; // the symbol's ink shown in a, on b
+                for (int y = 0; y < H; ++y) {
+                    const auto image = inB[static_cast<std::size_t>(y)];
+                    const auto known = either[static_cast<std::size_t>(y)];
+                    const auto shape = s.rows[static_cast<std::size_t>(y)];
+                    for (int x = 0; x < W; ++x) {
+                        const auto p = static_cast<std::size_t>(y * W + x);
+                        const int bit = 0x80 >> x;
+                        if ((image & bit) != 0) {
+                            symbolInB += s.near[p];
+                            symbolInA += s.nearInverse[p];
+                        }
+                        if ((known & bit) == 0) {
+                            continue;
+                        }
+                        if ((shape & bit) != 0) {
+                            symbolInB += near[p];
+                        } else {
+                            symbolInA += near[p];
+                        }
+                    }
+                }
+                for (const Stray& st : strays) {
+                    bool ink = (s.rows[static_cast<std::size_t>(st.y)] & (0x80 >> st.x)) != 0;
+                    symbolInB += ink ? st.toB : st.toA;
+                    symbolInA += ink ? st.toA : st.toB;
+                }
+                if (!backgroundAllowed(a)) {
+                    symbolInB += forbiddenBackground;
+                }
+                if (!backgroundAllowed(b)) {
+                    symbolInA += forbiddenBackground;
+                }
+                if (asB && symbolInB < bestCost) {
+                    bestCost = symbolInB;
+                    best = {s.ch, b, a};
+                }
+                if (asA && symbolInA < bestCost) {
+                    bestCost = symbolInA;
+                    best = {s.ch, a, b};
+                }
+            }
+        }
+    }
+    // A blank shows only its background, a full block only its foreground: say so plainly.
+    if (best.ch == U' ') {
+        best.fg = best.bg;
+    } else if (best.ch == U'\u2588' && backgroundAllowed(best.fg)) {
+        best = {U' ', best.fg, best.fg};
+    }
+    return best;
+}
+
+const std::vector<SymbolCell>& CellPicture::update(const Frame& frame) {
+    const auto cellCount = static_cast<std::size_t>(CanvasColumns * CanvasRows);
+    bool all = !valid_ || frame.palette != palette_ || pixels_.size() != frame.pixels.size();
+    if (cells_.size() != cellCount) {
+        cells_.assign(cellCount, SymbolCell{});
+        matched_.assign(cellCount, SymbolCell{});
+        all = true;
+    }
+    for (int row = 0; row < CanvasRows; ++row) {
+        for (int column = 0; column < CanvasColumns; ++column) {
+            // A cell depends on its own pixels and on the ring of pixels around it.
+            bool changed = all;
+            for (int y = std::max(0, row * H - 1);
+                 !changed && y <= std::min(CanvasHeight - 1, row * H + H); ++y) {
+                for (int x = std::max(0, column * W - 1);
+                     x <= std::min(CanvasWidth - 1, column * W + W); ++x) {
+                    auto at = static_cast<std::size_t>(y * CanvasWidth + x);
+                    if (pixels_[at] != frame.pixels[at]) {
+                        changed = true;
+                        break;
+                    }
+                }
+            }
+            auto i = static_cast<std::size_t>(row * CanvasColumns + column);
+            if (changed) {
+                Surroundings around{};
+                for (int y = -1; y <= H; ++y) {
+                    for (int x = -1; x <= W; ++x) {
+                        // Beyond the canvas, as the nearest pixel on it.
+                        int px = std::clamp(column * W + x, 0, CanvasWidth - 1);
+                        int py = std::clamp(row * H + y, 0, CanvasHeight - 1);
+                        around.at(x, y) = frame.pixel(px, py);
+                    }
+                }
+                matched_[i] = match(around, frame.palette);
+            }
+            const GlyphCell& g = frame.glyphs[i];
+            if (g.hasChar()) {
+                // The printed character itself, so that every label and value reads as text.
+                cells_[i] = {cp437ToUnicode(static_cast<std::uint8_t>(g.ch)),
+                             static_cast<std::uint8_t>(g.fg & 15), 0};
+            } else {
+                cells_[i] = matched_[i];
+            }
+        }
+    }
+    pixels_ = frame.pixels;
+    palette_ = frame.palette;
+    valid_ = true;
+    return cells_;
+}
+
+} // namespace molveran

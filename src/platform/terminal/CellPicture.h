@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/Frame.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace molveran {
+
+// Which symbols a cell picture may use.
+enum class SymbolSet : std::uint8_t {
+    // Block elements and box drawing as DejaVu Sans Mono and Noto Sans Mono have them, and as
+    // terminals that draw these ranges themselves show them: halves, quadrants, eighths, light
+    // lines with their corners, junctions, rounded corners and diagonals.
+    Common,
+    // Only the symbols of code page 437 (full and half blocks, light lines, corners and
+    // junctions), which every console font has, the Linux console's included.
+    Cp437,
+};
+
+// One terminal cell of a cell picture: a symbol and its two display colours.
+struct SymbolCell {
+    char32_t ch = U' ';
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+
+    bool operator==(const SymbolCell&) const = default;
+};
+
+// The canvas on 80 x 30 terminal cells, one per text cell of the canvas. A cell whose last
+// content is a printed character shows that character in its colour on black. Every other cell
+// shows the symbol and the two palette colours that best match its 8 x 16 pixels.
+//
+// Best here means best to the eye for line drawings: a cell's pixels and a symbol's shape are
+// compared by how far each pixel of one lies from the nearest pixel of the other, so that a
+// one-pixel line a few pixels away from where a symbol draws its line still finds that symbol (a
+// line, not a blank, and the same symbol all along the line). The colours are the palette's
+// own, never mixtures.
+//
+// Cells are only worked out again when their pixels change.
+class CellPicture {
+public:
+    explicit CellPicture(SymbolSet symbols = SymbolSet::Common);
+
+    // Whether backgrounds may be bright colours (8 to 15); with 16 ANSI colours they may not,
+    // and a cell then takes a symbol that shows the bright colour as its foreground.
+    void setBrightBackgrounds(bool allowed);
+    void setSymbolSet(SymbolSet symbols);
+
+    // The picture of the frame's canvas, row by row (80 x 30).
+    const std::vector<SymbolCell>& update(const Frame& frame);
+
+    // The symbol and colours for one cell of 8 x 16 colour indices (row by row) in this
+    // palette; exposed for tests.
+    SymbolCell matchCell(const std::array<std::uint8_t, CellWidth * CellHeight>& pixels,
+                         const Palette& palette) const;
+
+private:
+    // A cell's pixels and the ring of pixels around it (from the neighbouring cells).
+    struct Surroundings {
+        std::array<std::uint8_t, (CellWidth + 2) * (CellHeight + 2)> pixels{};
+
+        std::uint8_t& at(int x, int y) { return pixels[index(x, y)]; }
+        std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
+        // Which neighbouring cells the colour runs on into (one bit each for up, down, left,
+        // right): a pixel of it on the cell's edge touches one of it beyond.
+        std::uint8_t links(std::uint8_t colour) const;
+
+    private:
+        static std::size_t index(int x, int y) {
+            return static_cast<std::size_t>((y + 1) * (CellWidth + 2) + (x + 1));
+        }
+    };
+
+    SymbolCell match(const Surroundings& around, const Palette& palette) const;
+
+    struct Symbol {
+        char32_t ch;
+        std::array<std::uint8_t, CellHeight> rows; // leftmost pixel in the highest bit
+        // For each pixel, how far the nearest pixel of the symbol's ink is, and the nearest
+        // pixel outside it.
+        std::array<float, CellWidth * CellHeight> near;
+        std::array<float, CellWidth * CellHeight> nearInverse;
+        std::uint8_t links; // a line's neighbours (up, down, left, right); 0 for blocks
+        bool slanted;       // a diagonal line
+    };
+
+    void buildSymbols();
+
+    SymbolSet set_;
+    bool brightBackgrounds_ = true;
+    std::vector<Symbol> symbols_;
+
+    std::vector<SymbolCell> cells_;
+    std::vector<SymbolCell> matched_;  // what the pixels alone give, printed characters aside
+    std::vector<std::uint8_t> pixels_; // the pixels the cells were worked out for
+    Palette palette_{};
+    bool valid_ = false;
+};
+
+} // namespace molveran
