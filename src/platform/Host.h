@@ -8,6 +8,11 @@
 
 namespace molveran {
 
+// Thrown out of Host::waitForKey when the user closes the display itself (a window). The screen
+// services then end the program as Q does, or, when a report is waiting for its key, with the
+// report's status.
+struct HostClosed {};
+
 // The one narrow interface between the screen services and whatever shows them. A host shows
 // frames, delivers keys and rings the bell; start-up, teardown, resizes and terminal queries are
 // its own business.

@@ -54,6 +54,9 @@ std::optional<Key> MemoryHost::waitForKey(std::optional<Clock::time_point> deadl
             return std::nullopt; // the deadline passes at once: time is not simulated
         }
         if (later_.empty()) {
+            if (closeAtEnd_) {
+                throw HostClosed{};
+            }
             throw ScriptEnded{};
         }
         typed_ = std::move(later_.front());

@@ -27,6 +27,12 @@ public:
     MemoryHost& type(std::initializer_list<Key> keys);
     // The keys typed from here on arrive only after the program blocks for a key.
     MemoryHost& pause();
+    // When the script is used up, the user closes the display (HostClosed) instead of the
+    // script ending.
+    MemoryHost& closeAtEnd() {
+        closeAtEnd_ = true;
+        return *this;
+    }
 
     void present(const Frame& frame) override;
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
@@ -47,6 +53,7 @@ private:
     Frame last_;
     int presents_ = 0;
     int bells_ = 0;
+    bool closeAtEnd_ = false;
 };
 
 } // namespace molveran

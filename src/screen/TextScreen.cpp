@@ -201,12 +201,25 @@ std::optional<Key> TextScreen::takeKey(bool wait) {
     }
     present();
     if (!wait) {
-        return host_.waitForKey(Host::Clock::now());
+        return fromHost(Host::Clock::now());
     }
     for (;;) {
-        if (auto k = host_.waitForKey(std::nullopt)) {
+        if (auto k = fromHost(std::nullopt)) {
             return k;
         }
+    }
+}
+
+std::optional<Key> TextScreen::fromHost(std::optional<Host::Clock::time_point> deadline) {
+    try {
+        return host_.waitForKey(deadline);
+    } catch (const HostClosed&) {
+        // The user closed the display: the end of the program, as on Q, or the end that a
+        // waiting report was about to make.
+        if (reportStatus_) {
+            endProcess(*reportStatus_);
+        }
+        endProgram();
     }
 }
 
@@ -234,7 +247,7 @@ void TextScreen::waitForKeyPress() {
 
 void TextScreen::emptyTypeAhead() {
     typeAhead_.clear();
-    while (host_.waitForKey(Host::Clock::now())) {
+    while (fromHost(Host::Clock::now())) {
     }
 }
 
@@ -242,7 +255,7 @@ void TextScreen::waitForAnyKey() {
     present();
     // The pause lets a key that was meant for the program run out before the report is read.
     auto until = Host::Clock::now() + keyPause;
-    while (host_.waitForKey(until)) {
+    while (fromHost(until)) {
     }
     emptyTypeAhead();
     takeKey(true);
@@ -500,6 +513,7 @@ void TextScreen::fatalError(std::string_view text, SourceSite where) {
     lineEnd();
     lineEnd();
     printItem("Hit any key to return to system");
+    reportStatus_ = 255;
     waitForAnyKey();
     lineEnd();
     endProcess(255);
@@ -510,6 +524,7 @@ void TextScreen::breakProgram() {
     writeChars("*Break*"); // at the cursor, wherever it stands in the line
     lineEnd();
     printItem("Hit any key to return to system");
+    reportStatus_ = 0;
     waitForAnyKey();
     lineEnd();
     endProcess(0);

@@ -104,6 +104,7 @@ private:
 
     // Keys.
     std::optional<Key> takeKey(bool wait);
+    std::optional<Key> fromHost(std::optional<Host::Clock::time_point> deadline);
     void emptyTypeAhead();
     void waitForAnyKey();
     std::string editLine();
@@ -123,6 +124,8 @@ private:
     int foreground_ = 7;
     int background_ = 0;
     bool dirty_ = true;
+    // The status of the report that is waiting for its key, if one is.
+    std::optional<int> reportStatus_;
     std::deque<Key> typeAhead_;
     // Called after every scroll of the print window; line input keeps its positions with it.
     std::function<void()> onScroll_;

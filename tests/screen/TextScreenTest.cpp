@@ -587,6 +587,37 @@ TEST_F(TextScreenTest, TheEndFromTheCanvasReturnsToTheTextScreen) {
     }
 }
 
+TEST_F(TextScreenTest, ClosingTheDisplayEndsAsQOrWithTheWaitingReportsStatus) {
+    struct Case {
+        std::string name;
+        std::function<void(TextScreen&)> wait;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"at a line prompt", [](TextScreen& s) { s.readLine(""); }, 0},
+        {"waiting for a key press", [](TextScreen& s) { s.waitForKeyPress(); }, 0},
+        {"at a fatal error report", [](TextScreen& s) { s.fatalError("Path not found"); }, 255},
+        {"at the break report", [](TextScreen& s) { s.readLine(""); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryHost h;
+        if (c.name == "at the break report") {
+            h.type(Key::breakKey());
+        }
+        h.closeAtEnd();
+        TextScreen s{h};
+        s.setColors(15, 1);
+        std::optional<int> status;
+        try {
+            c.wait(s);
+        } catch (const ProgramEnd& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, c.status);
+    }
+}
+
 TEST_F(TextScreenTest, EndProgramClearsInTheCurrentColours) {
     screen.printText("text", false);
     screen.setColors(0, 7);

@@ -20,8 +20,6 @@ int main() {
     int status = 0;
     try {
         status = runProgram(*host, programDataDirectory());
-    } catch (const WindowClosed&) {
-        status = 0; // closing the window ends the program as Q does
     } catch (const std::exception& e) {
         host.reset();
         std::fprintf(stderr, "molveran-window: %s\n", e.what());

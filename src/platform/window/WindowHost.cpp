@@ -199,11 +199,11 @@ void WindowHost::State::learnRefreshRate() {
 void WindowHost::State::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        throw WindowClosed{};
+        throw HostClosed{};
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            throw WindowClosed{};
+            throw HostClosed{};
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             learnRefreshRate();

@@ -15,10 +15,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Thrown out of waitForKey when the user closes the window. The program then ends with status
-// 0, as it does on Q; the caller catches it where it catches the program's own end.
-struct WindowClosed {};
-
 // The host that shows the display in a window of its own, as a monitor would: the text screen
 // in the 8 x 16 font and the canvas, both at 4:3, scaled by whole factors to fit the window,
 // with the line cursor blinking. Keys come from the window, the bell from the sound device

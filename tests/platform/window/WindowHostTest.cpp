@@ -176,14 +176,14 @@ TEST_F(WindowHostTest, AltEnterSwitchesFullScreenAndBackWithoutAKey) {
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheWaitEvenWithKeysTyped) {
     sendText("y");
     sendWindowEvent(SDL_WINDOWEVENT_CLOSE);
-    EXPECT_THROW(host_->waitForKey(std::nullopt), WindowClosed);
+    EXPECT_THROW(host_->waitForKey(std::nullopt), HostClosed);
 }
 
 TEST_F(WindowHostTest, QuitFromTheWindowSystemEndsTheWait) {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
-    EXPECT_THROW(host_->waitForKey(Host::Clock::now() + 1s), WindowClosed);
+    EXPECT_THROW(host_->waitForKey(Host::Clock::now() + 1s), HostClosed);
 }
 
 TEST_F(WindowHostTest, WaitWithADeadlineReturnsNothingWhenItPasses) {
