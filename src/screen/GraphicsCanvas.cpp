@@ -112,33 +112,53 @@ void GraphicsCanvas::floodFill(Point start, int paintColour, int borderColour) {
     if (!onScreen(start.x, start.y)) {
         return;
     }
-    // Iterative, with a mark for every pixel reached: the region may hold pixels that already
-    // have the paint colour, and the fill must pass through them.
+    // Span by span, with a mark for every pixel reached: the region may hold pixels that
+    // already have the paint colour, and the fill must pass through them. A span runs left and
+    // right from its seed as far as the region goes; each run of fillable pixels above and
+    // below it becomes one seed of its own. The region is the same whatever the order, so the
+    // picture is too; spans only keep the work list short (a whole-screen fill once pushed a
+    // pixel at a time).
     const auto& pixels = screen_.frame().pixels;
-    std::vector<bool> reached(pixels.size(), false);
-    std::vector<int> pending;
-    auto visit = [&](int x, int y) {
-        if (!onScreen(x, y)) {
-            return;
-        }
+    std::vector<std::uint8_t> reached(pixels.size(), 0);
+    auto fillable = [&](int x, int y) {
         int i = y * CanvasWidth + x;
-        if (reached[i] || pixels[i] == border) {
-            return;
-        }
-        reached[i] = true;
-        pending.push_back(i);
+        return reached[i] == 0 && pixels[i] != border;
     };
-    visit(start.x, start.y);
-    while (!pending.empty()) {
-        int i = pending.back();
-        pending.pop_back();
-        int x = i % CanvasWidth;
-        int y = i / CanvasWidth;
-        setPixel(x, y, paint);
-        visit(x - 1, y);
-        visit(x + 1, y);
-        visit(x, y - 1);
-        visit(x, y + 1);
+    std::vector<Point> seeds{start};
+    while (!seeds.empty()) {
+        Point seed = seeds.back();
+        seeds.pop_back();
+        if (!fillable(seed.x, seed.y)) {
+            continue;
+        }
+        int left = seed.x;
+        while (left > 0 && fillable(left - 1, seed.y)) {
+            --left;
+        }
+        int right = seed.x;
+        while (right < CanvasWidth - 1 && fillable(right + 1, seed.y)) {
+            ++right;
+        }
+        // The span at once, as setPixel would paint it pixel by pixel.
+        Frame& frame = screen_.frame();
+        const auto first = static_cast<std::ptrdiff_t>(seed.y * CanvasWidth + left);
+        const auto end = static_cast<std::ptrdiff_t>(seed.y * CanvasWidth + right + 1);
+        std::fill(reached.begin() + first, reached.begin() + end, 1);
+        std::fill(frame.pixels.begin() + first, frame.pixels.begin() + end,
+                  static_cast<std::uint8_t>(paint));
+        for (int column = left / CellWidth; column <= right / CellWidth; ++column) {
+            frame.glyph(seed.y / CellHeight + 1, column + 1) = GlyphCell{};
+        }
+        for (int y : {seed.y - 1, seed.y + 1}) {
+            if (y < 0 || y >= CanvasHeight) {
+                continue;
+            }
+            for (int x = left; x <= right; ++x) {
+                if (fillable(x, y) && (x == left || !fillable(x - 1, y))) {
+                    seeds.push_back({x, y});
+                }
+            }
+        }
     }
     screen_.touch();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -371,6 +372,85 @@ TEST_F(GraphicsCanvasTest, FillPassesThroughPixelsOfThePaintColour) {
     canvas.floodFill({12, 12}, 2, 15);
     expectPixels({{11, 11, 2}, {29, 29, 2}, {25, 20, 2}, {10, 10, 15}, {31, 31, 0}}, "split box");
     EXPECT_EQ(pixelsOf(2).size(), 19u * 19u);
+}
+
+// The region a fill must paint, found the plain way: every pixel 4-connected to the start
+// through pixels not of the border colour.
+std::vector<std::uint8_t> referenceFill(std::vector<std::uint8_t> pixels, Point start, int paint,
+                                        int border) {
+    std::vector<bool> reached(pixels.size(), false);
+    std::vector<Point> pending;
+    auto visit = [&](int x, int y) {
+        if (x < 0 || x >= CanvasWidth || y < 0 || y >= CanvasHeight) {
+            return;
+        }
+        auto i = static_cast<std::size_t>(y * CanvasWidth + x);
+        if (!reached[i] && pixels[i] != border) {
+            reached[i] = true;
+            pending.push_back({x, y});
+        }
+    };
+    visit(start.x, start.y);
+    while (!pending.empty()) {
+        Point p = pending.back();
+        pending.pop_back();
+        visit(p.x - 1, p.y);
+        visit(p.x + 1, p.y);
+        visit(p.x, p.y - 1);
+        visit(p.x, p.y + 1);
+    }
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (reached[i]) {
+            pixels[i] = static_cast<std::uint8_t>(paint);
+        }
+    }
+    return pixels;
+}
+
+struct FillCase {
+    unsigned seed;
+    int borderPercent; // share of border pixels in the picture
+    Point start;
+    int paint;
+    int border;
+};
+
+TEST_F(GraphicsCanvasTest, FillPaintsTheRegionOfAnyPictureAsThePlainSearchDoes) {
+    const FillCase cases[] = {
+        {1, 20, {320, 240}, 3, 15}, // one large region with islands
+        {2, 45, {0, 0}, 2, 15},     // near the percolation edge: ragged regions
+        {3, 55, {639, 479}, 4, 15}, // mostly small pockets
+        {4, 30, {100, 0}, 15, 15},  // painting in the border colour itself
+        {5, 35, {5, 470}, 7, 0},    // black as the border
+        {6, 0, {17, 33}, 9, 15},    // no border at all, pixels already of the paint colour
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.seed);
+        MemoryHost h;
+        TextScreen s(h);
+        GraphicsCanvas g(s);
+        g.enterGraphicsMode();
+        std::mt19937 random(c.seed);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_int_distribution<int> colour(0, 15);
+        for (int y = 0; y < CanvasHeight; ++y) {
+            for (int x = 0; x < CanvasWidth; ++x) {
+                int k = percent(random) < c.borderPercent ? c.border : colour(random);
+                if (k == c.border && percent(random) >= c.borderPercent) {
+                    k = c.paint == c.border ? 1 : c.paint;
+                }
+                s.frame().pixel(x, y) = static_cast<std::uint8_t>(k);
+            }
+        }
+        const auto expected = referenceFill(s.frame().pixels, c.start, c.paint, c.border);
+        g.floodFill(c.start, c.paint, c.border);
+        ASSERT_EQ(s.frame().pixels.size(), expected.size());
+        std::size_t differences = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            differences += s.frame().pixels[i] != expected[i];
+        }
+        EXPECT_EQ(differences, 0u);
+    }
 }
 
 TEST_F(GraphicsCanvasTest, FillCoversTheWholeScreenWithoutABorder) {
