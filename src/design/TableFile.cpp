@@ -41,11 +41,17 @@ float TableFile::record(std::size_t n) {
         screen_.fatalError("Bad record number");
     }
     unsigned char bytes[recordLength];
-    in_.seekg(static_cast<std::streamoff>((n - 1) * recordLength));
+    // The search reads record after record: seek only when another record is wanted, since
+    // every seek throws the stream's buffer away and costs the system two calls per record.
+    if (n != next_) {
+        in_.seekg(static_cast<std::streamoff>((n - 1) * recordLength));
+    }
     in_.read(reinterpret_cast<char*>(bytes), recordLength);
     if (!in_) {
+        next_ = 0;
         screen_.fatalError("Device I/O error");
     }
+    next_ = n + 1;
     std::uint64_t bits = 0;
     for (std::size_t i = recordLength; i-- > 0;) {
         bits = (bits << 8) | bytes[i];

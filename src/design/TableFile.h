@@ -30,6 +30,7 @@ private:
     TextScreen& screen_;
     std::ifstream in_;
     std::size_t count_ = 0;
+    std::size_t next_ = 0; // the record the stream stands at; 0 when unknown
 };
 
 } // namespace molveran

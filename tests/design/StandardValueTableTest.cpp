@@ -112,6 +112,18 @@ TEST(StandardValueTable, EachRecordIsRoundedToSingleAsItIsRead) {
     EXPECT_EQ(t.nearest(1900.0f), 2000.0f);
 }
 
+TEST(StandardValueTable, RecordsReadInAnyOrderGiveTheirOwnValues) {
+    // Reading on from the record before skips the seek; every other order must still land on
+    // the record asked for.
+    Tables t;
+    t.dir.writeTable("T.DAT", {10, 20, 30, 40, 50, 60});
+    TableFile file = t.table.openTable(tablePath);
+    const std::size_t order[] = {1, 2, 3, 2, 3, 6, 1, 1, 5, 4, 5, 6, 2};
+    for (std::size_t n : order) {
+        EXPECT_EQ(file.record(n), 10.0f * static_cast<float>(n)) << "record " << n;
+    }
+}
+
 TEST(StandardValueTable, ARecordBeyondTheSingleRangeReadsAsInfinity) {
     // A value no single can hold stops the search as an infinitely large neighbour.
     Tables t;
