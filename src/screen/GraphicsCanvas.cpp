@@ -118,33 +118,30 @@ void GraphicsCanvas::floodFill(Point start, int paintColour, int borderColour) {
     // below it becomes one seed of its own. The region is the same whatever the order, so the
     // picture is too; spans only keep the work list short (a whole-screen fill once pushed a
     // pixel at a time).
-    const auto& pixels = screen_.frame().pixels;
-    std::vector<std::uint8_t> reached(pixels.size(), 0);
-    auto fillable = [&](int x, int y) {
-        int i = y * CanvasWidth + x;
-        return reached[i] == 0 && pixels[i] != border;
-    };
+    Frame& frame = screen_.frame();
+    std::vector<std::uint8_t> reached(frame.pixels.size(), 0);
+    const std::uint8_t* pixels = frame.pixels.data();
+    const std::uint8_t* marks = reached.data();
+    auto fillable = [&](int i) { return marks[i] == 0 && pixels[i] != border; };
     std::vector<Point> seeds{start};
     while (!seeds.empty()) {
-        Point seed = seeds.back();
+        const Point seed = seeds.back();
         seeds.pop_back();
-        if (!fillable(seed.x, seed.y)) {
+        const int row = seed.y * CanvasWidth;
+        if (!fillable(row + seed.x)) {
             continue;
         }
         int left = seed.x;
-        while (left > 0 && fillable(left - 1, seed.y)) {
+        while (left > 0 && fillable(row + left - 1)) {
             --left;
         }
         int right = seed.x;
-        while (right < CanvasWidth - 1 && fillable(right + 1, seed.y)) {
+        while (right < CanvasWidth - 1 && fillable(row + right + 1)) {
             ++right;
         }
         // The span at once, as setPixel would paint it pixel by pixel.
-        Frame& frame = screen_.frame();
-        const auto first = static_cast<std::ptrdiff_t>(seed.y * CanvasWidth + left);
-        const auto end = static_cast<std::ptrdiff_t>(seed.y * CanvasWidth + right + 1);
-        std::fill(reached.begin() + first, reached.begin() + end, 1);
-        std::fill(frame.pixels.begin() + first, frame.pixels.begin() + end,
+        std::fill(reached.begin() + row + left, reached.begin() + row + right + 1, 1);
+        std::fill(frame.pixels.begin() + row + left, frame.pixels.begin() + row + right + 1,
                   static_cast<std::uint8_t>(paint));
         for (int column = left / CellWidth; column <= right / CellWidth; ++column) {
             frame.glyph(seed.y / CellHeight + 1, column + 1) = GlyphCell{};
@@ -153,10 +150,13 @@ void GraphicsCanvas::floodFill(Point start, int paintColour, int borderColour) {
             if (y < 0 || y >= CanvasHeight) {
                 continue;
             }
+            bool inRun = false;
             for (int x = left; x <= right; ++x) {
-                if (fillable(x, y) && (x == left || !fillable(x - 1, y))) {
+                bool f = fillable(y * CanvasWidth + x);
+                if (f && !inRun) {
                     seeds.push_back({x, y});
                 }
+                inRun = f;
             }
         }
     }
