@@ -1,16 +1,22 @@
 #include "platform/terminal/TerminalHost.h"
 
 #include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/SignalWatch.h"
+#include "platform/terminal/TerminalCapabilities.h"
 #include "platform/terminal/TerminalSession.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <poll.h>
 #include <system_error>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace molveran {
 
@@ -35,16 +41,38 @@ void endBySignal(int signal) {
 class TerminalHost::Parts {
 public:
     Parts()
-        : session_(knowsCursorShapes(environment("TERM"))),
+        : capabilities_(TerminalEnvironment::from(environ)),
+          session_(knowsCursorShapes(environment("TERM"))),
           renderer_(colorModeFor(environment("TERM"), environment("COLORTERM"))) {
         renderer_.setCursorShapes(knowsCursorShapes(environment("TERM")));
+        if (capabilities_.environment().linuxConsole) {
+            renderer_.setSymbolSet(SymbolSet::Cp437);
+        }
         TerminalSize size = session_.size();
         renderer_.setTerminalSize(size.rows, size.columns);
         session_.enter();
+        askTerminal();
     }
+
+    ~Parts() {
+        // No picture is left behind, however the program ends.
+        if (picture_) {
+            session_.write(picture_->remove());
+        }
+    }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
 
     void present(const Frame& frame) {
         handleSignals();
+        if (frame.mode == DisplayMode::Graphics) {
+            // Shown once the program waits for a key, so that a picture drawn in many steps goes
+            // out once.
+            canvas_ = frame;
+            return;
+        }
+        canvas_.reset();
+        takePictureAway();
         renderer_.setFrame(frame);
         show();
     }
@@ -52,6 +80,7 @@ public:
     void bell() { session_.write("\a"); }
 
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) {
+        showCanvas();
         for (;;) {
             handleSignals();
             readInput();
@@ -82,6 +111,37 @@ public:
     }
 
 private:
+    // One batch of queries, and a short wait for the answers, ended by the answer to the last
+    // (DA1). Keys typed meanwhile are kept for the program, in order; answers that come later
+    // still count when they come.
+    void askTerminal() {
+        if (!capabilities_.asks()) {
+            return;
+        }
+        session_.write(TerminalCapabilities::queryBytes());
+        const auto until = Clock::now() + answerWait;
+        while (!capabilities_.answered()) {
+            readInput();
+            decoder_.advance(Clock::now());
+            while (auto in = decoder_.next()) {
+                if (in->kind == TerminalInput::Kind::Reply) {
+                    capabilities_.take(in->reply);
+                } else {
+                    early_.push_back(std::move(*in));
+                }
+            }
+            auto now = Clock::now();
+            if (capabilities_.answered() || now >= until) {
+                break;
+            }
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            pollfd fd{session_.fd(), POLLIN, 0};
+            if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+                break;
+            }
+        }
+    }
+
     void readInput() {
         auto bytes = session_.read();
         if (!bytes) {
@@ -92,8 +152,17 @@ private:
         }
     }
 
+    std::optional<TerminalInput> nextInput() {
+        if (!early_.empty()) {
+            TerminalInput in = std::move(early_.front());
+            early_.pop_front();
+            return in;
+        }
+        return decoder_.next();
+    }
+
     std::optional<Key> takeKey() {
-        while (auto in = decoder_.next()) {
+        while (auto in = nextInput()) {
             switch (in->kind) {
             case TerminalInput::Kind::KeyPress:
                 return in->key;
@@ -104,7 +173,10 @@ private:
                 suspend();
                 break;
             case TerminalInput::Kind::Reply:
-                break; // nothing is asked of the terminal yet
+                // A late answer: it may change how the canvas is best shown.
+                capabilities_.take(in->reply);
+                showCanvas();
+                break;
             }
         }
         return std::nullopt;
@@ -123,7 +195,7 @@ private:
                 // Continued after a stop from outside: a shell may have changed the settings
                 // and written over the screen meanwhile.
                 session_.reenter();
-                renderer_.invalidate();
+                forgetScreen();
                 resized();
                 break;
             default:
@@ -135,13 +207,87 @@ private:
     void resized() {
         TerminalSize size = session_.size();
         renderer_.setTerminalSize(size.rows, size.columns);
-        show();
+        if (picture_) {
+            // Terminals differ in what they keep of an image when their size changes: it is
+            // drawn afresh.
+            picture_->forget();
+        }
+        if (canvas_) {
+            showCanvas();
+        } else {
+            show();
+        }
     }
 
     void suspend() {
+        // Giving the terminal back takes a kitty picture away; sixels go with the screen.
         session_.suspend();
-        renderer_.invalidate();
+        forgetScreen();
         resized();
+    }
+
+    // What the terminal shows is not known any more.
+    void forgetScreen() {
+        renderer_.invalidate();
+        if (picture_) {
+            picture_->forget();
+        }
+    }
+
+    // The cell size in pixels: as the terminal reported it, else from the window size.
+    std::optional<CellSize> cellSize() const {
+        if (auto reported = capabilities_.reportedCellSize()) {
+            return reported;
+        }
+        if (capabilities_.trustsWindowPixels()) {
+            if (auto pixels = session_.cellPixels()) {
+                return CellSize{pixels->first, pixels->second};
+            }
+        }
+        return std::nullopt;
+    }
+
+    void showCanvas() {
+        if (!canvas_) {
+            return;
+        }
+        std::optional<CellSize> cell = cellSize();
+        PictureMode mode = capabilities_.pictureMode(cell);
+        if (mode == PictureMode::Cells) {
+            takePictureAway();
+            renderer_.setFrame(*canvas_);
+            show();
+            return;
+        }
+        if (picture_ && picture_->mode() != mode) {
+            takePictureAway();
+        }
+        if (!picture_) {
+            picture_.emplace(mode);
+        }
+        TerminalSize size = session_.size();
+        // Where the terminal allows it, it grows until it holds the canvas at its own size;
+        // otherwise the picture is scaled down into the room there is.
+        CellCount full = cellsForFullSize(*cell, picture_->keepsLastRowFree());
+        if (size.rows < full.rows || size.columns < full.columns) {
+            session_.requestSize(
+                {std::max(size.rows, full.rows), std::max(size.columns, full.columns)});
+        }
+        std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell);
+        if (!bytes.empty()) {
+            session_.setCleanup(PixelPicture::removal(mode));
+            session_.write(bytes);
+            // The screen was cleared for the picture: the text screen is drawn whole next time.
+            renderer_.invalidate();
+        }
+    }
+
+    void takePictureAway() {
+        if (picture_ && picture_->shown()) {
+            session_.write(picture_->remove());
+            session_.setCleanup({});
+            renderer_.invalidate();
+        }
     }
 
     void show() {
@@ -158,11 +304,20 @@ private:
         }
     }
 
+    // How long the answers to the queries at start may take, at most.
+    static constexpr std::chrono::milliseconds answerWait{300};
+
+    TerminalCapabilities capabilities_;
     // Signals are watched before the terminal is taken and after it is given back.
     SignalWatch signals_;
     TerminalSession session_;
     ScreenRenderer renderer_;
     KeyDecoder decoder_;
+    // What arrived while the answers were awaited: keys for the program, in order.
+    std::deque<TerminalInput> early_;
+    // The canvas to show, while the display shows the canvas.
+    std::optional<Frame> canvas_;
+    std::optional<PixelPicture> picture_;
 };
 
 TerminalHost::TerminalHost() {

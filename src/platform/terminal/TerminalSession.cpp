@@ -112,7 +112,7 @@ void TerminalSession::suspend() {
 }
 
 std::string TerminalSession::leaveBytes(bool emergency) const {
-    std::string s;
+    std::string s = cleanup_;
     // The size from before is put back only if the request took effect and the user has not
     // resized since; a crash cannot ask, and putting back a size that never changed does no
     // harm.
@@ -202,6 +202,26 @@ TerminalSize TerminalSession::size() const {
         return {25, 80};
     }
     return {ws.ws_row, ws.ws_col};
+}
+
+std::optional<std::pair<int, int>> TerminalSession::cellPixels() const {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0 || ws.ws_xpixel == 0 ||
+        ws.ws_ypixel == 0) {
+        return std::nullopt;
+    }
+    // Some terminals count a border in (xterm: two pixels each side); dividing leaves it out.
+    return std::pair{ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+}
+
+void TerminalSession::setCleanup(std::string bytes) {
+    if (bytes == cleanup_) {
+        return;
+    }
+    cleanup_ = std::move(bytes);
+    if (entered_) {
+        armEmergency();
+    }
 }
 
 void TerminalSession::requestSize(TerminalSize wanted) {

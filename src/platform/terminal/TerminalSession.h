@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <termios.h>
+#include <utility>
 
 namespace molveran {
 
@@ -51,6 +52,13 @@ public:
 
     // The size now; a terminal that does not know its size counts as 80 x 25.
     TerminalSize size() const;
+    // The size of a cell in pixels as the window size says it (its pixels divided by its
+    // cells); nullopt where the terminal does not fill in its pixels.
+    std::optional<std::pair<int, int>> cellPixels() const;
+    // Bytes that take away what the program put on the screen beyond its cells (an image that
+    // stands on its own), sent first whenever the terminal is given back, also in an emergency.
+    void setCleanup(std::string bytes);
+
     // Asks the terminal to grow to at least this size (the xterm window-size request), once
     // for each size; the size it had is put back on leaving, if the request took effect.
     void requestSize(TerminalSize wanted);
@@ -70,6 +78,8 @@ private:
     // Standard error, while it is held.
     int stderrFd_ = -1;
     std::FILE* held_ = nullptr;
+
+    std::string cleanup_;
 
     // The window size asked for, and the size before the first request.
     std::optional<TerminalSize> requested_;

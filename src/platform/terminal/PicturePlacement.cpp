@@ -1,0 +1,57 @@
+#include "platform/terminal/PicturePlacement.h"
+
+#include "platform/Frame.h"
+
+#include <algorithm>
+
+namespace molveran {
+
+namespace {
+
+int ceilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+} // namespace
+
+std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColumns, CellSize cell,
+                                             bool keepLastRowFree) {
+    if (cell.width <= 0 || cell.height <= 0) {
+        return std::nullopt;
+    }
+    const int usableRows = terminalRows - (keepLastRowFree ? 1 : 0);
+    if (usableRows <= 0 || terminalColumns <= 0) {
+        return std::nullopt;
+    }
+    const int availableWidth = terminalColumns * cell.width;
+    const int availableHeight = usableRows * cell.height;
+    PicturePlacement p;
+    if (availableWidth >= CanvasWidth && availableHeight >= CanvasHeight) {
+        int factor = std::min(availableWidth / CanvasWidth, availableHeight / CanvasHeight);
+        p.width = CanvasWidth * factor;
+        p.height = CanvasHeight * factor;
+    } else {
+        // Units of 8 x 6 pixels: 4:3 exactly, and a height that sixel bands (6 pixels) fill.
+        int units = std::min(availableWidth / 8, availableHeight / 6);
+        if (units <= 0) {
+            return std::nullopt;
+        }
+        p.width = 8 * units;
+        p.height = 6 * units;
+    }
+    p.columns = ceilDiv(p.width, cell.width);
+    p.rows = ceilDiv(p.height, cell.height);
+    p.row = (usableRows - p.rows) / 2;
+    p.column = (terminalColumns - p.columns) / 2;
+    return p;
+}
+
+CellCount cellsForFullSize(CellSize cell, bool keepLastRowFree) {
+    if (cell.width <= 0 || cell.height <= 0) {
+        return {};
+    }
+    return {ceilDiv(CanvasHeight, cell.height) + (keepLastRowFree ? 1 : 0),
+            ceilDiv(CanvasWidth, cell.width)};
+}
+
+} // namespace molveran

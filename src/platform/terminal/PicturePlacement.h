@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/terminal/TerminalCapabilities.h"
+
+#include <optional>
+
+namespace molveran {
+
+// Where the canvas stands in a terminal that shows pixels, and how large.
+struct PicturePlacement {
+    int row = 0;    // the top left cell, 0-based
+    int column = 0; //
+    int rows = 0;   // the cells the picture covers
+    int columns = 0;
+    int width = 0; // the picture in pixels, 4:3
+    int height = 0;
+
+    bool operator==(const PicturePlacement&) const = default;
+};
+
+// The canvas at 4:3, as large as the terminal holds: the largest whole multiple of 640 x 480
+// (every pixel repeated alike, so the picture stays crisp), or, in a terminal smaller than
+// that, the largest 4:3 size that fits, scaled down. Centred in the terminal, as the text screen
+// stands. `keepLastRowFree`: the picture must not reach the last row, where a sixel or inline
+// image scrolls the whole screen up by a line. nullopt when not even a few pixels fit.
+std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColumns, CellSize cell,
+                                             bool keepLastRowFree);
+
+// The terminal size (rows, columns) in which the canvas is shown at its own size.
+struct CellCount {
+    int rows = 0;
+    int columns = 0;
+};
+CellCount cellsForFullSize(CellSize cell, bool keepLastRowFree);
+
+} // namespace molveran

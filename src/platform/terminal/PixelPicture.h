@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Frame.h"
+#include "platform/terminal/PicturePlacement.h"
+#include "platform/terminal/TerminalCapabilities.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace molveran {
+
+// The canvas as one image in a terminal that shows pixels (sixel, kitty or iTerm2). It
+// remembers what it sent: the image goes out once for each change of the picture (or of where
+// it stands), replaces the previous one in place, and is taken away again on request, so that no
+// picture is left behind.
+//
+// Pure: no terminal is touched here; the caller writes the bytes.
+class PixelPicture {
+public:
+    // The kitty image id of the canvas.
+    static constexpr int kittyId = 1;
+
+    explicit PixelPicture(PictureMode mode);
+
+    PictureMode mode() const { return mode_; }
+    // Whether the picture must leave the terminal's last row free (see placePicture).
+    bool keepsLastRowFree() const { return mode_ != PictureMode::Kitty; }
+
+    // The bytes that make a terminal of this size show the frame's canvas; empty when it
+    // already does. A terminal too small for any picture is left blank.
+    std::string show(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell);
+    // The bytes that take the picture away, leaving the screen blank; empty when none is shown.
+    std::string remove();
+    // The terminal no longer shows the picture (it was suspended, or cleared for other reasons):
+    // the next show() sends it whole.
+    void forget();
+    bool shown() const { return shown_; }
+
+    // Bytes that take away any picture of this mode, for when the program ends abruptly.
+    static std::string removal(PictureMode mode);
+
+    // How the last picture stood, for tests.
+    const std::optional<PicturePlacement>& placement() const { return placement_; }
+
+private:
+    PictureMode mode_;
+    bool shown_ = false;
+    std::optional<PicturePlacement> placement_;
+    CellSize cell_{};
+    std::vector<std::uint8_t> pixels_;
+    Palette palette_{};
+};
+
+} // namespace molveran

@@ -1,0 +1,157 @@
+#include "platform/terminal/TerminalCapabilities.h"
+
+#include <chafa.h>
+
+#include <charconv>
+#include <vector>
+
+namespace molveran {
+
+namespace {
+
+// The image id of the kitty query; terminals with the protocol answer "Gi=31;OK".
+constexpr std::string_view kittyQueryId = "31";
+
+std::string_view variable(char** envp, std::string_view name) {
+    if (envp == nullptr) {
+        return {};
+    }
+    for (char** e = envp; *e != nullptr; ++e) {
+        std::string_view entry(*e);
+        if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+            return entry.substr(name.size() + 1);
+        }
+    }
+    return {};
+}
+
+// The numbers of a parameter string such as "?63;1;2;4" or "6;16;8" (a private marker is
+// skipped; an empty field counts as 0).
+std::vector<int> parameters(std::string_view text) {
+    if (!text.empty() && (text[0] == '?' || text[0] == '>')) {
+        text.remove_prefix(1);
+    }
+    std::vector<int> out;
+    while (true) {
+        auto end = text.find(';');
+        std::string_view field = text.substr(0, end);
+        int value = 0;
+        auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        out.push_back(ec == std::errc{} && ptr == field.data() + field.size() ? value : 0);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string_view pictureModeName(PictureMode mode) {
+    switch (mode) {
+    case PictureMode::Cells:
+        return "cells";
+    case PictureMode::Sixel:
+        return "sixel";
+    case PictureMode::Kitty:
+        return "kitty";
+    case PictureMode::Iterm2:
+        return "iterm2";
+    }
+    return "cells";
+}
+
+TerminalEnvironment TerminalEnvironment::from(char** envp) {
+    TerminalEnvironment env;
+    env.term = std::string(variable(envp, "TERM"));
+    std::string_view term = env.term;
+    env.multiplexer =
+        !variable(envp, "TMUX").empty() || term.starts_with("tmux") || term.starts_with("screen");
+    env.linuxConsole = term == "linux" || term.starts_with("linux-");
+
+    // chafa's terminal database: what the variables say about the terminal's graphics.
+    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
+    if (info != nullptr) {
+        env.kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
+        env.iterm2 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
+        env.sixel = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
+        chafa_term_info_unref(info);
+    }
+    return env;
+}
+
+TerminalCapabilities::TerminalCapabilities(TerminalEnvironment environment)
+    : environment_(std::move(environment)) {}
+
+std::string TerminalCapabilities::queryBytes() {
+    std::string q;
+    // kitty: a one-pixel image that is only checked, never stored or shown.
+    q += "\x1b_Gi=";
+    q += kittyQueryId;
+    q += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    // The cell size in pixels.
+    q += "\x1b[16t";
+    // DA1, last.
+    q += "\x1b[c";
+    return q;
+}
+
+void TerminalCapabilities::take(const TerminalReply& reply) {
+    switch (reply.kind) {
+    case TerminalReply::Kind::DeviceAttributes: {
+        // Only the primary attributes (CSI ? ... c); the secondary ones (CSI > ... c) are not
+        // asked for.
+        if (!reply.text.starts_with("?")) {
+            return;
+        }
+        answered_ = true;
+        std::vector<int> attributes = parameters(reply.text);
+        for (std::size_t i = 1; i < attributes.size(); ++i) {
+            if (attributes[i] == 4) {
+                sixel_ = true;
+            }
+        }
+        return;
+    }
+    case TerminalReply::Kind::WindowReport: {
+        std::vector<int> p = parameters(reply.text);
+        // CSI 6 ; height ; width t
+        if (p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0 && p[1] <= 1000 && p[2] <= 1000) {
+            cellSize_ = CellSize{p[2], p[1]};
+        }
+        return;
+    }
+    case TerminalReply::Kind::Graphics: {
+        // "Gi=31;OK", or "Gi=31;ENOTSUPPORTED:..." from a terminal that knows the protocol but
+        // not this use of it.
+        std::string_view text = reply.text;
+        std::string prefix = "Gi=" + std::string(kittyQueryId) + ";";
+        if (text.starts_with(prefix) && text.substr(prefix.size()) == "OK") {
+            kitty_ = true;
+        }
+        return;
+    }
+    case TerminalReply::Kind::CursorPosition:
+        return;
+    }
+}
+
+PictureMode TerminalCapabilities::pictureMode(std::optional<CellSize> cellSize) const {
+    if (environment_.multiplexer || environment_.linuxConsole || !cellSize) {
+        return PictureMode::Cells;
+    }
+    if (kitty_ || (!answered_ && environment_.kitty)) {
+        return PictureMode::Kitty;
+    }
+    // iTerm2 cannot be asked for its inline images; its variables are all there is.
+    if (environment_.iterm2) {
+        return PictureMode::Iterm2;
+    }
+    if (sixel_ || (!answered_ && environment_.sixel)) {
+        return PictureMode::Sixel;
+    }
+    return PictureMode::Cells;
+}
+
+} // namespace molveran

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/terminal/KeyDecoder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace molveran {
+
+// How the canvas is shown in a terminal.
+enum class PictureMode : std::uint8_t {
+    Cells,  // a picture of symbols on 80 x 30 cells: every terminal
+    Sixel,  // one sixel image
+    Kitty,  // one image by the kitty graphics protocol
+    Iterm2, // one iTerm2 inline image
+};
+
+std::string_view pictureModeName(PictureMode mode);
+
+// The size of one character cell in pixels.
+struct CellSize {
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const CellSize&) const = default;
+};
+
+// What the environment says about the terminal: its variables, and what chafa's terminal
+// database makes of them (it knows terminals by their variables but never asks them).
+struct TerminalEnvironment {
+    std::string term;
+    bool multiplexer = false;  // inside tmux or screen: pixels and pixel sizes cannot be trusted
+    bool linuxConsole = false; // TERM=linux: cells only, and no strings it does not know
+    bool kitty = false;        // the database knows it for the kitty graphics protocol
+    bool iterm2 = false;       // ... for iTerm2 inline images
+    bool sixel = false;        // ... for sixels
+
+    // From an environment block such as environ (NAME=value strings, null at the end).
+    static TerminalEnvironment from(char** envp);
+};
+
+// What the terminal can show, from its answers to one batch of queries at start and from the
+// environment.
+//
+// The batch asks for the device attributes (DA1: attribute 4 is sixel), the kitty graphics
+// protocol (a query that only terminals with the protocol answer, with OK) and the cell size in
+// pixels (CSI 16 t). DA1 goes last: every terminal answers it, and in order, so its answer ends
+// the wait for the others.
+class TerminalCapabilities {
+public:
+    explicit TerminalCapabilities(TerminalEnvironment environment);
+
+    const TerminalEnvironment& environment() const { return environment_; }
+
+    // Whether to ask at all: not inside a multiplexer (which answers for itself, not for the
+    // terminal around it) nor on the Linux console (which would show the kitty query as text).
+    bool asks() const { return !environment_.multiplexer && !environment_.linuxConsole; }
+    // The queries, DA1 last.
+    static std::string queryBytes();
+
+    // Takes an answer (at any time: late answers count too).
+    void take(const TerminalReply& reply);
+    // Whether the DA1 answer has come: every answer to the batch is in.
+    bool answered() const { return answered_; }
+
+    // The cell size the terminal reported (CSI 16 t), if it did.
+    std::optional<CellSize> reportedCellSize() const { return cellSize_; }
+    // Whether the terminal's own pixel size (TIOCGWINSZ) may be believed.
+    bool trustsWindowPixels() const { return !environment_.multiplexer; }
+
+    // How to show the canvas, given the cell size known (from the answer or the window size).
+    // The terminal's answers outrank the environment, which may have been inherited from
+    // another terminal; the environment decides only where the terminal has not answered.
+    // Pixels need a known cell size; without one the canvas is shown in cells.
+    PictureMode pictureMode(std::optional<CellSize> cellSize) const;
+
+private:
+    TerminalEnvironment environment_;
+    bool answered_ = false;
+    bool sixel_ = false;
+    bool kitty_ = false;
+    std::optional<CellSize> cellSize_;
+};
+
+} // namespace molveran
