@@ -29,14 +29,25 @@ const std::string probe = MOLVERAN_PROBE;
 constexpr std::string_view footer = "Press <ENTER> to continue.";
 constexpr std::string_view formHeader = "VEKT - TRANSISTOR ASTABLE MULTIVIBRATOR";
 
+// A terminal of this size with this environment.
+PtyProgram::Options terminal(int rows, int columns, std::vector<std::string> environment,
+                             bool honourSizeRequests = false) {
+    PtyProgram::Options o;
+    o.rows = rows;
+    o.columns = columns;
+    o.environment = std::move(environment);
+    o.honourSizeRequests = honourSizeRequests;
+    return o;
+}
+
 PtyProgram::Options truecolor() {
     return {};
 }
 PtyProgram::Options palette256() {
-    return {25, 80, {"TERM=xterm-256color"}, false};
+    return terminal(25, 80, {"TERM=xterm-256color"});
 }
 PtyProgram::Options ansi16() {
-    return {25, 80, {"TERM=xterm"}, false};
+    return terminal(25, 80, {"TERM=xterm"});
 }
 
 // The display colour index that a terminal cell's colour stands for, or -1.
@@ -207,7 +218,7 @@ TEST(TerminalLineInput, TypingAndEditingAtTheTitlePrompt) {
 
 TEST(TerminalDesign, AFullPassThroughTheFormToThePartsListAndOut) {
     // The canvas's text grid needs 30 rows: a terminal that allows it grows when asked.
-    PtyProgram p(program, {25, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true});
+    PtyProgram p(program, terminal(25, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true));
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\r");
     ASSERT_TRUE(p.waitForText(formHeader)) << p.screenText();
@@ -377,7 +388,7 @@ TEST(TerminalEnding, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
 }
 
 TEST(TerminalEnding, ADumbTerminalIsRefusedWithOneLine) {
-    PtyProgram p(program, {25, 80, {"TERM=dumb"}, false});
+    PtyProgram p(program, terminal(25, 80, {"TERM=dumb"}));
     EXPECT_EQ(p.waitForExit(), 1);
     EXPECT_NE(p.screenText().find("molveran: needs a terminal"), std::string::npos)
         << p.screenText();
@@ -401,7 +412,7 @@ TEST(TerminalSizes, BelowTheScreenSizeANoticeAndBackByItself) {
 }
 
 TEST(TerminalSizes, CentredInALargerTerminal) {
-    PtyProgram p(program, {31, 100, {"TERM=xterm-256color", "COLORTERM=truecolor"}, false});
+    PtyProgram p(program, terminal(31, 100, {"TERM=xterm-256color", "COLORTERM=truecolor"}));
     ASSERT_TRUE(p.waitForText(footer)) << p.screenText();
     p.pump(100ms);
     const std::string golden = test::readFile(titleGolden);
@@ -411,7 +422,7 @@ TEST(TerminalSizes, CentredInALargerTerminal) {
 }
 
 TEST(TerminalSizes, OneRowShortAsksTheTerminalToGrowAndPutsItBack) {
-    PtyProgram p(program, {24, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true});
+    PtyProgram p(program, terminal(24, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true));
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
     EXPECT_EQ(p.screen().rows(), 25);
     p.type("\r");

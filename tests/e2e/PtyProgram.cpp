@@ -114,10 +114,14 @@ bool sameSettings(const termios& a, const termios& b) {
 }
 
 PtyProgram::PtyProgram(const std::string& program, Options options)
-    : screen_(options.rows, options.columns), honourSizeRequests_(options.honourSizeRequests) {
+    : screen_(options.rows, options.columns), honourSizeRequests_(options.honourSizeRequests),
+      answers_(options.answers), pixelWidth_(options.pixelWidth),
+      pixelHeight_(options.pixelHeight) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(options.rows);
     ws.ws_col = static_cast<unsigned short>(options.columns);
+    ws.ws_xpixel = static_cast<unsigned short>(options.pixelWidth);
+    ws.ws_ypixel = static_cast<unsigned short>(options.pixelHeight);
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
         fail("openpty");
     }
@@ -185,10 +189,71 @@ void PtyProgram::type(std::string_view bytes) {
     }
 }
 
+void PtyProgram::answerQueries(std::string_view chunk) {
+    output_ += chunk;
+    if (!answers_) {
+        return;
+    }
+    // The queries in the order the program sent them, each answered once; a query cut off at
+    // the end of the output waits for the rest.
+    auto due = Clock::now() + answers_->delay;
+    for (;;) {
+        std::size_t esc = output_.find('\x1b', scanned_);
+        if (esc == std::string::npos) {
+            scanned_ = output_.size();
+            return;
+        }
+        std::string_view rest = std::string_view(output_).substr(esc);
+        if (rest.size() < 4) {
+            scanned_ = esc;
+            return;
+        }
+        std::size_t used = 1;
+        if (rest.starts_with("\x1b[c")) {
+            ++daQueries_;
+            pending_.push_back({due, answers_->deviceAttributes});
+            used = 3;
+        } else if (rest.starts_with("\x1b[16t")) {
+            if (!answers_->cellSize.empty()) {
+                pending_.push_back({due, answers_->cellSize});
+            }
+            used = 5;
+        } else if (rest.starts_with("\x1b_G")) {
+            std::size_t end = rest.find("\x1b\\");
+            if (end == std::string_view::npos) {
+                scanned_ = esc;
+                return;
+            }
+            std::string_view command = rest.substr(0, end);
+            std::size_t semicolon = command.find(';');
+            if (command.substr(0, semicolon).find("a=q") != std::string_view::npos &&
+                !answers_->kitty.empty()) {
+                pending_.push_back({due, answers_->kitty});
+            }
+            used = end + 2;
+        }
+        scanned_ = esc + used;
+    }
+}
+
+void PtyProgram::sendDueAnswers() {
+    auto now = Clock::now();
+    while (!pending_.empty() && pending_.front().due <= now) {
+        std::string bytes = std::move(pending_.front().bytes);
+        pending_.erase(pending_.begin());
+        type(bytes);
+    }
+}
+
 void PtyProgram::pump(std::chrono::milliseconds time) {
     auto until = Clock::now() + time;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        sendDueAnswers();
+        auto wake = until;
+        if (!pending_.empty() && pending_.front().due < wake) {
+            wake = pending_.front().due; // the next scripted answer
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
         pollfd p{master_, POLLIN, 0};
         int r = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
         if (r > 0 && (p.revents & POLLIN) != 0) {
@@ -197,8 +262,15 @@ void PtyProgram::pump(std::chrono::milliseconds time) {
             if (n > 0) {
                 std::string_view chunk(buffer, static_cast<std::size_t>(n));
                 screen_.write(chunk);
-                if (std::string reply = screen_.takeOutput(); !reply.empty()) {
-                    type(reply);
+                std::string reply = screen_.takeOutput();
+                if (answers_) {
+                    answerQueries(chunk);
+                    sendDueAnswers();
+                } else {
+                    output_ += chunk;
+                    if (!reply.empty()) {
+                        type(reply);
+                    }
                 }
                 if (honourSizeRequests_) {
                     recent_ += chunk;
@@ -253,6 +325,15 @@ void PtyProgram::resize(int rows, int columns) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(columns);
+    if (pixelWidth_ > 0 && pixelHeight_ > 0) {
+        // The same cells, more of them.
+        ws.ws_xpixel =
+            static_cast<unsigned short>(pixelWidth_ / std::max(1, screen_.columns()) * columns);
+        ws.ws_ypixel =
+            static_cast<unsigned short>(pixelHeight_ / std::max(1, screen_.rows()) * rows);
+        pixelWidth_ = ws.ws_xpixel;
+        pixelHeight_ = ws.ws_ypixel;
+    }
     screen_.resize(rows, columns);
     ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH to the foreground group
 }

@@ -30,6 +30,19 @@ public:
         // Act on the program's window-size requests (CSI 8 ; rows ; columns t) as a terminal
         // that allows them does.
         bool honourSizeRequests = false;
+        // The window's size in pixels as the terminal reports it to the kernel (TIOCGWINSZ);
+        // 0 for a terminal that leaves it out.
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        // How the terminal answers the program's queries, in place of libvterm's own answers.
+        struct Answers {
+            std::string deviceAttributes = "\x1b[?1;2c"; // to DA1 (CSI c)
+            std::string kitty;    // to a kitty graphics query (a=q); empty: no answer
+            std::string cellSize; // to CSI 16 t; empty: no answer
+            // The answers arrive this long after the queries.
+            std::chrono::milliseconds delay{0};
+        };
+        std::optional<Answers> answers;
     };
 
     PtyProgram(const std::string& program, Options options);
@@ -50,6 +63,11 @@ public:
     bool waitForText(std::string_view text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::string screenText();
+
+    // Everything the program has written, as it wrote it.
+    const std::string& output() const { return output_; }
+    // How many queries of each kind the program sent (with scripted answers only).
+    int deviceAttributeQueries() const { return daQueries_; }
 
     // Changes the terminal's size, as a window resize does (the program gets SIGWINCH).
     void resize(int rows, int columns);
@@ -82,6 +100,20 @@ private:
     std::optional<int> status_;
     bool honourSizeRequests_;
     std::string recent_; // the end of the output, for size requests split across reads
+
+    void answerQueries(std::string_view chunk);
+    void sendDueAnswers();
+    std::optional<Options::Answers> answers_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    std::string output_;
+    std::size_t scanned_ = 0; // how much of output_ has been looked at for queries
+    int daQueries_ = 0;
+    struct PendingAnswer {
+        std::chrono::steady_clock::time_point due;
+        std::string bytes;
+    };
+    std::vector<PendingAnswer> pending_;
 };
 
 // Whether two terminal settings are the same in every flag and control character.

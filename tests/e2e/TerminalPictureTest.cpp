@@ -1,0 +1,511 @@
+// The canvas in the terminal, end to end: the real molveran binary in a pseudo-terminal read
+// through libvterm, with the terminal's answers to the queries at start scripted to announce
+// sixel, kitty or neither. The pictures sent are decoded and compared with the canvas the same
+// design draws in memory.
+
+#include "control/DesignCycle.h"
+#include "e2e/PtyProgram.h"
+#include "platform/Cp437.h"
+#include "platform/MemoryHost.h"
+#include "platform/font/FrameRenderer.h"
+#include "platform/font/PngImage.h"
+#include "support/ScreenText.h"
+
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace molveran {
+namespace {
+
+using namespace std::chrono_literals;
+using test::PtyProgram;
+
+const std::string program = MOLVERAN_PROGRAM;
+
+// The keys of one design: NPN, 9 V, 1 kHz, 5 percent.
+constexpr std::string_view designKeys = "N\r9\r1000\r5\r";
+constexpr std::string_view repeatPrompt = "Do you wish to do another Y/N";
+constexpr std::string_view formQuestion = "NPN design or PNP design.";
+
+// The canvas of that design, as the screen services leave it in memory.
+const Frame& expectedCanvas() {
+    static const Frame frame = [] {
+        MemoryHost host;
+        host.type("\r").type(designKeys);
+        try {
+            runProgram(host, MOLVERAN_TEST_DATA_DIR);
+        } catch (const ScriptEnded&) {
+            // Waiting for Y or N: the picture is complete.
+        }
+        return host.lastFrame();
+    }();
+    return frame;
+}
+
+PtyProgram::Options terminal(int rows, int columns, std::vector<std::string> environment) {
+    PtyProgram::Options o;
+    o.rows = rows;
+    o.columns = columns;
+    o.environment = std::move(environment);
+    return o;
+}
+
+// xterm started as a VT340: sixel in its attributes, no cell size answer, window pixels with
+// a two-pixel border on each side.
+PtyProgram::Options sixelTerminal(int rows, int columns) {
+    PtyProgram::Options o = terminal(rows, columns, {"TERM=xterm"});
+    o.pixelWidth = columns * 8 + 4;
+    o.pixelHeight = rows * 16 + 4;
+    o.answers = PtyProgram::Options::Answers{"\x1b[?63;1;2;4;6;9;15;16;22;28c", "", "", 0ms};
+    return o;
+}
+
+PtyProgram::Options kittyTerminal(int rows, int columns) {
+    PtyProgram::Options o = terminal(rows, columns, {"TERM=xterm-kitty"});
+    o.pixelWidth = columns * 8;
+    o.pixelHeight = rows * 16;
+    o.answers =
+        PtyProgram::Options::Answers{"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\", "\x1b[6;16;8t", 0ms};
+    return o;
+}
+
+bool titleShown(PtyProgram& p) {
+    return p.screenText().find("Press <ENTER> to continue.") != std::string::npos &&
+           p.screen().cursorVisible();
+}
+
+// From the title screen to the repeat prompt.
+void runDesign(PtyProgram& p) {
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    p.type("\r");
+    ASSERT_TRUE(p.waitForText(formQuestion)) << p.screenText();
+    p.type(designKeys);
+}
+
+// The control strings of the output that begin with `introducer` (such as "\x1bP" or
+// "\x1b_G") and end with ST, whole.
+std::vector<std::string> strings(const std::string& output, std::string_view introducer) {
+    std::vector<std::string> found;
+    std::size_t at = 0;
+    while ((at = output.find(introducer, at)) != std::string::npos) {
+        std::size_t end = output.find("\x1b\\", at + introducer.size());
+        if (end == std::string::npos) {
+            break;
+        }
+        found.push_back(output.substr(at, end + 2 - at));
+        at = end + 2;
+    }
+    return found;
+}
+
+std::vector<std::string> sixels(const std::string& output) {
+    std::vector<std::string> out;
+    for (std::string& s : strings(output, "\x1bP")) {
+        if (s.find('q') != std::string::npos && s.find("\"1;1;") != std::string::npos) {
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Decodes sixels with ImageMagick; an empty picture when it cannot.
+RgbPicture decodeSixel(const std::string& sixel) {
+    char name[] = "/tmp/molveran-sixel-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) {
+        return {};
+    }
+    [[maybe_unused]] ssize_t n = write(fd, sixel.data(), sixel.size());
+    close(fd);
+    // Through PNG: ImageMagick 6.9 writes the palette image that its sixel reader makes as a
+    // wrong PPM when asked for one directly.
+    std::string command = "convert sixel:" + std::string(name) +
+                          " png:- 2>/dev/null | convert png:- -depth 8 ppm:- 2>/dev/null";
+    RgbPicture picture;
+    if (std::FILE* in = popen(command.c_str(), "r")) {
+        int maxval = 0;
+        if (std::fscanf(in, "P6 %d %d %d", &picture.width, &picture.height, &maxval) == 3 &&
+            maxval == 255) {
+            std::fgetc(in);
+            picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
+            for (Rgb& p : picture.pixels) {
+                p.r = static_cast<std::uint8_t>(std::fgetc(in));
+                p.g = static_cast<std::uint8_t>(std::fgetc(in));
+                p.b = static_cast<std::uint8_t>(std::fgetc(in));
+            }
+        } else {
+            picture = {};
+        }
+        pclose(in);
+    }
+    std::filesystem::remove(name);
+    return picture;
+}
+
+bool haveImageMagick() {
+    return std::system("convert -version >/dev/null 2>&1") == 0;
+}
+
+// Sixel gives colour levels in percent: 0xAA arrives as 0xA8.
+bool near(Rgb a, Rgb b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 3; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+// The PNG pictures sent by the kitty protocol, each put together from its chunks.
+std::vector<std::vector<std::uint8_t>> kittyPictures(const std::string& output) {
+    std::vector<std::vector<std::uint8_t>> pictures;
+    std::string payload;
+    bool inPicture = false;
+    for (const std::string& s : strings(output, "\x1b_G")) {
+        std::string_view body = std::string_view(s).substr(3, s.size() - 5);
+        std::size_t semicolon = body.find(';');
+        std::string_view keys = body.substr(0, semicolon);
+        std::string_view data =
+            semicolon == std::string_view::npos ? "" : body.substr(semicolon + 1);
+        if (keys.find("a=T") != std::string_view::npos) {
+            inPicture = true;
+            payload.clear();
+        }
+        if (!inPicture) {
+            continue;
+        }
+        payload += data;
+        if (keys.find("m=0") != std::string_view::npos) {
+            gsize length = 0;
+            guchar* bytes = g_base64_decode(payload.c_str(), &length);
+            pictures.emplace_back(bytes, bytes + length);
+            g_free(bytes);
+            inPicture = false;
+        }
+    }
+    return pictures;
+}
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+// Whether the character is a symbol of a cell picture: a blank, a block element or a piece of
+// box drawing.
+bool isSymbol(char32_t c) {
+    return c == U' ' || (c >= 0x2500 && c <= 0x259F);
+}
+
+struct CellCase {
+    const char* name;
+    std::vector<std::string> environment;
+    // Whether every symbol must be one of code page 437 (the Linux console's font).
+    bool cp437Only;
+    // Whether the colours are 24-bit, the display's own levels.
+    bool exactColours;
+};
+
+std::ostream& operator<<(std::ostream& os, const CellCase& c) {
+    return os << c.name;
+}
+
+class TerminalCellPicture : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(TerminalCellPicture, AFullDesignReadsExactlyAsTextWithTheLabelsInTheirCells) {
+    PtyProgram p(program, terminal(30, 80, GetParam().environment));
+    runDesign(p);
+    ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+    p.pump(100ms);
+    test::VtermScreen& vt = p.screen();
+    const Frame& canvas = expectedCanvas();
+
+    // Rows 1, 15 to 24 and 28 (the title bar, the parts list and the prompt) read as the
+    // canvas's text; the lines of the drawing around the text are symbols.
+    std::vector<int> textRows = {1, 28};
+    for (int r = 15; r <= 24; ++r) {
+        textRows.push_back(r);
+    }
+    for (int row : textRows) {
+        std::string text;
+        for (int c = 0; c < 80; ++c) {
+            VTermScreenCell cell = vt.cell(row - 1, c);
+            char32_t ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+            text += test::VtermScreen::utf8(ch >= 0x2500 && ch <= 0x259F ? U' ' : ch);
+        }
+        std::string want;
+        for (char c : test::glyphRowText(canvas, row)) {
+            want += utf8(cp437ToUnicode(static_cast<std::uint8_t>(c)));
+        }
+        EXPECT_EQ(text, want) << "row " << row;
+    }
+
+    // Every printed character stands in its cell, in its colour on black; every other cell
+    // shows a symbol, never a letter.
+    for (int row = 1; row <= CanvasRows; ++row) {
+        for (int column = 1; column <= CanvasColumns; ++column) {
+            VTermScreenCell cell = vt.cell(row - 1, column - 1);
+            char32_t ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+            const GlyphCell& g = canvas.glyph(row, column);
+            if (!g.hasChar()) {
+                ASSERT_TRUE(isSymbol(ch)) << "row " << row << " column " << column;
+                if (GetParam().cp437Only) {
+                    EXPECT_TRUE(ch == U' ' || unicodeToCp437(ch).has_value())
+                        << "row " << row << " column " << column << " U+" << std::hex
+                        << static_cast<unsigned>(ch);
+                }
+                continue;
+            }
+            ASSERT_EQ(ch, cp437ToUnicode(static_cast<std::uint8_t>(g.ch)))
+                << "row " << row << " column " << column;
+            auto bg = vt.background(row - 1, column - 1);
+            EXPECT_EQ((Rgb{bg.r, bg.g, bg.b}), (Rgb{0, 0, 0})) << row << "," << column;
+        }
+    }
+    // In 24-bit colour the labels have their exact colours.
+    if (GetParam().exactColours) {
+        auto fg = vt.foreground(27, 24); // the prompt, in yellow
+        EXPECT_EQ((Rgb{fg.r, fg.g, fg.b}), canvas.palette[canvas.glyph(28, 25).fg]);
+    }
+
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalCellPicture,
+    ::testing::Values(
+        CellCase{"truecolor", {"TERM=xterm-256color", "COLORTERM=truecolor"}, false, true},
+        CellCase{"ansi16", {"TERM=xterm"}, false, false},
+        CellCase{"linuxConsole", {"TERM=linux"}, true, false},
+        CellCase{
+            "insideTmux", {"TERM=tmux-256color", "TMUX=/tmp/tmux-0/default,1,0"}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalCellPicture, TheSameDiffingAsTheTextScreen) {
+    PtyProgram p(program, terminal(30, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}));
+    runDesign(p);
+    ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+    p.pump(200ms);
+    std::size_t before = p.output().size();
+    // Polling for Y or N presents the unchanged canvas again and again: nothing is sent.
+    p.pump(500ms);
+    EXPECT_EQ(p.output().size(), before);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalCellPicture, InsideAMultiplexerNothingIsAsked) {
+    PtyProgram::Options o = terminal(30, 80, {"TERM=screen-256color"});
+    o.answers = PtyProgram::Options::Answers{};
+    PtyProgram p(program, o);
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    EXPECT_EQ(p.deviceAttributeQueries(), 0);
+    EXPECT_EQ(p.output().find("\x1b_G"), std::string::npos);
+}
+
+// ---- Pixels --------------------------------------------------------------------------------
+
+TEST(TerminalPixels, TheSixelImageDecodesToTheCanvas) {
+    if (!haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    // 31 rows: the picture at its own size and the last row free.
+    PtyProgram p(program, sixelTerminal(31, 80));
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); })) << p.screenText();
+    p.pump(300ms);
+    std::vector<std::string> sent = sixels(p.output());
+    ASSERT_EQ(sent.size(), 1u) << "one image for the picture, not one per drawing operation";
+    EXPECT_EQ(p.deviceAttributeQueries(), 1);
+
+    RgbPicture picture = decodeSixel(sent[0]);
+    ASSERT_EQ(picture.width, CanvasWidth);
+    ASSERT_EQ(picture.height, CanvasHeight);
+    const Frame& canvas = expectedCanvas();
+    int wrong = 0;
+    for (int y = 0; y < CanvasHeight; ++y) {
+        for (int x = 0; x < CanvasWidth; ++x) {
+            if (!near(picture.at(x, y), canvas.palette[canvas.pixel(x, y)]) && ++wrong < 5) {
+                Rgb got = picture.at(x, y);
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got.r) << ","
+                              << int(got.g) << "," << int(got.b) << ", not colour "
+                              << int(canvas.pixel(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // It stands where the text screen stands: the top left cell.
+    std::size_t image = p.output().find(sent[0]);
+    EXPECT_NE(p.output().rfind("\x1b[1;1H", image), std::string::npos);
+
+    // Back to the form: the picture goes (the screen is cleared before the form is drawn).
+    p.type("y");
+    ASSERT_TRUE(p.waitForText(formQuestion)) << p.screenText();
+    std::string after = p.output().substr(image + sent[0].size());
+    EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(sixels(after).size(), 0u);
+    p.type("Q\r");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalPixels, InASmallerTerminalThePictureIsScaledDownAndTheTerminalAskedToGrow) {
+    if (!haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    PtyProgram p(program, sixelTerminal(25, 80));
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); })) << p.screenText();
+    p.pump(100ms);
+    EXPECT_NE(p.output().find("\x1b[8;31;80t"), std::string::npos) << "asks to grow";
+    // 24 rows of 16 pixels hold 384 pixels: 512 x 384.
+    RgbPicture picture = decodeSixel(sixels(p.output()).back());
+    EXPECT_EQ(picture.width, 512);
+    EXPECT_EQ(picture.height, 384);
+    // Nearest neighbour: every pixel is one of the canvas's colours.
+    const Frame& canvas = expectedCanvas();
+    for (int y = 0; y < picture.height; y += 7) {
+        for (int x = 0; x < picture.width; x += 5) {
+            int sx = (2 * x + 1) * CanvasWidth / (2 * 512);
+            int sy = (2 * y + 1) * CanvasHeight / (2 * 384);
+            ASSERT_TRUE(near(picture.at(x, y), canvas.palette[canvas.pixel(sx, sy)]))
+                << x << "," << y;
+        }
+    }
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalPixels, TheKittyImageIsTheCanvasAsACompressedPng) {
+    PtyProgram p(program, kittyTerminal(30, 80));
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); })) << p.screenText();
+    p.pump(300ms);
+    auto pictures = kittyPictures(p.output());
+    ASSERT_EQ(pictures.size(), 1u) << "one image for the picture, not one per drawing operation";
+
+    IndexedImage image = decodePng(pictures[0]);
+    ASSERT_EQ(image.width, CanvasWidth);
+    ASSERT_EQ(image.height, CanvasHeight);
+    const Frame& canvas = expectedCanvas();
+    for (int y = 0; y < CanvasHeight; ++y) {
+        for (int x = 0; x < CanvasWidth; ++x) {
+            ASSERT_EQ(image.colour(x, y), canvas.palette[canvas.pixel(x, y)]) << x << "," << y;
+        }
+    }
+    // The whole frame, escapes and base64 included, is small.
+    std::size_t first = p.output().find("\x1b_Ga=T");
+    std::size_t last = p.output().find("m=0;", first);
+    ASSERT_NE(last, std::string::npos);
+    std::size_t end = p.output().find("\x1b\\", last);
+    EXPECT_LT(end - first, 20u * 1024u);
+
+    // Back to the form: the image is deleted.
+    p.type("y");
+    ASSERT_TRUE(p.waitForText(formQuestion)) << p.screenText();
+    EXPECT_NE(p.output().find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\", end), std::string::npos);
+
+    // A second design replaces nothing left over, and quitting from it deletes it too.
+    p.type(designKeys);
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 2; }));
+    std::size_t second = p.output().rfind("\x1b_Ga=T");
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    EXPECT_NE(p.output().find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\", second), std::string::npos);
+}
+
+TEST(TerminalPixels, SuspendTakesTheKittyImageAwayAndResumeShowsItAgain) {
+    PtyProgram p(program, kittyTerminal(30, 80));
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 1; }));
+    std::size_t shown = p.output().size();
+    p.type("\x1a");
+    ASSERT_TRUE(p.waitFor([&] { return p.stopped(); })) << "not stopped";
+    p.pump(50ms);
+    EXPECT_NE(p.output().find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\", shown), std::string::npos);
+    p.resume();
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 2; }));
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalPixels, TheTerminalsOwnAnswerOutranksItsEnvironment) {
+    // A kitty environment inherited by a terminal that answers DA1 without the kitty answer
+    // and without sixel: cells.
+    PtyProgram::Options o = terminal(30, 80, {"TERM=xterm-kitty"});
+    o.answers = PtyProgram::Options::Answers{"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "",
+                                             "\x1b[6;16;8t", 0ms};
+    PtyProgram p(program, o);
+    runDesign(p);
+    ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+    EXPECT_TRUE(kittyPictures(p.output()).empty());
+    EXPECT_TRUE(sixels(p.output()).empty());
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+// ---- The queries at start ------------------------------------------------------------------
+
+struct AnswerCase {
+    const char* name;
+    std::chrono::milliseconds delay;
+};
+
+std::ostream& operator<<(std::ostream& os, const AnswerCase& c) {
+    return os << c.name;
+}
+
+class TerminalAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TerminalAnswers, NeverShowUpAsTypedText) {
+    PtyProgram::Options o = kittyTerminal(25, 80);
+    o.answers->delay = GetParam().delay;
+    PtyProgram p(program, o);
+    // Typed at once, while the program still waits for the answers (or before they come).
+    p.type("ab");
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    p.type("c");
+    p.pump(GetParam().delay + 200ms); // the answers have come by now
+    p.type("d");
+    auto field = [&] { return p.screen().text(24, 54, 8); };
+    ASSERT_TRUE(p.waitFor([&] { return field() == "abcd    "; })) << field();
+    p.pump(100ms);
+    EXPECT_EQ(field(), "abcd    ");
+    EXPECT_EQ(p.screenText().find("OK"), std::string::npos) << p.screenText();
+    EXPECT_EQ(p.screenText().find("62;"), std::string::npos) << p.screenText();
+    EXPECT_EQ(p.deviceAttributeQueries(), 1);
+    // The answers that came late still count: the canvas is shown as a kitty image.
+    p.type("\r");
+    ASSERT_TRUE(p.waitForText(formQuestion)) << p.screenText();
+    p.type(designKeys);
+    ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); })) << p.screenText();
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TerminalAnswers,
+                         ::testing::Values(AnswerCase{"atOnce", 0ms},
+                                           AnswerCase{"withinTheWait", 120ms},
+                                           AnswerCase{"afterTheWait", 700ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalAnswers, ATerminalThatNeverAnswersHoldsTheStartBackOnlyBriefly) {
+    PtyProgram::Options o = terminal(25, 80, {"TERM=xterm-256color"});
+    o.answers = PtyProgram::Options::Answers{"", "", "", 0ms};
+    auto start = std::chrono::steady_clock::now();
+    PtyProgram p(program, o);
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    p.type("\x03");
+    ASSERT_TRUE(p.waitForText("*Break*")) << p.screenText();
+}
+
+} // namespace
+} // namespace molveran
