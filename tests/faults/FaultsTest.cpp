@@ -1,0 +1,421 @@
+// Faults, end to end: the real molveran binary, copied into a tree of its own, in a
+// pseudo-terminal read through libvterm. Broken table files and a missing data directory,
+// signals from outside at every kind of wait, a terminal shrunk far below the screen and grown
+// back, standard input that is not the terminal. In every case: the right message, the right
+// exit status, the terminal exactly as it was (its settings, the main screen with what stood
+// on it, the cursor), and not one file written or touched.
+
+#include "ProgramTree.h"
+#include "e2e/PtyProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace molveran {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ProgramTree;
+using test::PtyProgram;
+
+const std::string program = MOLVERAN_PROGRAM;
+const std::string tables = MOLVERAN_TEST_DATA_DIR;
+
+constexpr std::string_view titleFooter = "Press <ENTER> to continue.";
+constexpr std::string_view firstQuestion = "NPN design or PNP design.";
+constexpr std::string_view repeatPrompt = "Do you wish to do another Y/N";
+constexpr std::string_view hitAnyKey = "Hit any key to return to system";
+
+// The pause before the report's key wait, with room to spare.
+constexpr auto reportPause = 800ms;
+
+PtyProgram::Options terminal(int rows = 25, int columns = 80) {
+    PtyProgram::Options o;
+    o.rows = rows;
+    o.columns = columns;
+    return o;
+}
+
+// A run of the program from its own tree, with the tree's listing taken before it starts.
+struct TreeRun {
+    ProgramTree& tree;
+    std::map<std::string, std::string> before;
+    PtyProgram p;
+
+    TreeRun(ProgramTree& t, PtyProgram::Options options, std::string_view redirections = "",
+            std::string_view piped = "")
+        : tree(t), before((t.startScript(redirections, piped), t.listing())),
+          p(t.root() / "start", std::move(options)) {}
+
+    bool titleShown() {
+        return p.waitFor([&] {
+            return p.screenText().find(titleFooter) != std::string::npos &&
+                   p.screen().cursorVisible();
+        });
+    }
+
+    // The title's line, then the four answers of the form.
+    bool answerUpTo(std::string_view lastAnswer, const std::vector<std::string>& answers) {
+        if (!titleShown()) {
+            return false;
+        }
+        p.type("\r");
+        if (!p.waitForText(firstQuestion)) {
+            return false;
+        }
+        for (const std::string& a : answers) {
+            p.type(a + "\r");
+            if (a == lastAnswer) {
+                break;
+            }
+            p.pump(30ms);
+        }
+        return true;
+    }
+
+    // The program is gone and has left the terminal, the main screen and the tree as they
+    // were.
+    void expectEverythingAsBefore() {
+        EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()))
+            << "the terminal's settings differ from before";
+        EXPECT_FALSE(p.screen().altScreen()) << "still on the alternate screen";
+        EXPECT_TRUE(p.screen().cursorVisible()) << "the cursor is still hidden";
+        EXPECT_EQ(p.screen().cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK)
+            << "the cursor keeps the program's shape";
+        // The main screen: the shell's line and nothing else, the cursor below it.
+        EXPECT_EQ(p.screen().text(0, 0, static_cast<int>(ProgramTree::mainScreenLine.size())),
+                  ProgramTree::mainScreenLine)
+            << p.screenText();
+        for (int r = 1; r < p.screen().rows(); ++r) {
+            EXPECT_EQ(p.screen().text(r),
+                      std::string(static_cast<std::size_t>(p.screen().columns()), ' '))
+                << "main screen row " << r << ":\n"
+                << p.screenText();
+        }
+        EXPECT_EQ(p.screen().cursor().row, 1);
+        EXPECT_EQ(p.screen().cursor().col, 0);
+        EXPECT_EQ(tree.listing(), before) << "a file was written, changed or removed";
+    }
+};
+
+// ---- The data directory and its table files ------------------------------------------------
+
+struct TableFault {
+    const char* name;
+    std::function<void(ProgramTree&)> prepare;
+    const char* report; // the report's error text; empty when the design goes through
+};
+
+std::ostream& operator<<(std::ostream& os, const TableFault& f) {
+    return os << f.name;
+}
+
+class TableFaults : public ::testing::TestWithParam<TableFault> {};
+
+// A 9 V NPN design at 1000 Hz asks for a collector resistor of 9000 ohms and a base resistor
+// of about 7143 ohms from the 5% table.
+const std::vector<std::string> fivePercentDesign = {"N", "9", "1000", "5"};
+
+TEST_P(TableFaults, TheReportAKeyAndStatus255OrTheDesign) {
+    const TableFault& fault = GetParam();
+    ProgramTree tree(program);
+    fault.prepare(tree);
+    TreeRun run(tree, terminal());
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.answerUpTo("5", fivePercentDesign)) << p.screenText();
+
+    if (*fault.report == '\0') {
+        // Not a fault: the table's last value is the nearest it has.
+        ASSERT_TRUE(p.waitForText("Needed: 80 x 30")) << p.screenText();
+        p.resize(30, 80);
+        ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+        run.expectEverythingAsBefore();
+        return;
+    }
+    std::string report = std::string(fault.report) + " in module MOLVERAN at address ";
+    ASSERT_TRUE(p.waitForText(report)) << p.screenText();
+    ASSERT_TRUE(p.waitForText(hitAnyKey)) << p.screenText();
+    const std::string shown = p.screenText();
+    const std::string address = shown.substr(shown.find(report) + report.size(), 9);
+    EXPECT_TRUE(std::regex_match(address, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << address;
+    // The report follows the notice of the computation that read the table.
+    EXPECT_LT(shown.find("COMPUTING VALUES"), shown.find(report)) << shown;
+    EXPECT_FALSE(p.waitForExit(reportPause)) << "ended without waiting for a key";
+    p.type("x");
+    EXPECT_EQ(p.waitForExit(), 255);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataDirectory, TableFaults,
+    ::testing::Values(
+        TableFault{"NoDataDirectory", [](ProgramTree&) {}, "Path not found"},
+        TableFault{"TableMissing",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       std::filesystem::remove(t.dataDirectory() / "5RESARY.DAT");
+                   },
+                   "File not found"},
+        TableFault{"TableEmpty",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       t.writeTable("5RESARY.DAT", "");
+                   },
+                   "Input past end of file"},
+        TableFault{"TableCutInsideARecord",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       std::string bytes = t.readTable("5RESARY.DAT");
+                       t.writeTable("5RESARY.DAT", bytes.substr(0, bytes.size() - 3));
+                   },
+                   "Bad record length"},
+        TableFault{"FirstValueAboveTheTarget",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       t.writeTable("5RESARY.DAT", ProgramTree::tableBytes({1e5, 2e5, 1e7}));
+                   },
+                   "Bad record number"},
+        TableFault{"TableIsADirectory",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       std::filesystem::remove(t.dataDirectory() / "5RESARY.DAT");
+                       std::filesystem::create_directory(t.dataDirectory() / "5RESARY.DAT");
+                   },
+                   "Path/File access error"},
+        TableFault{"TableCutAtARecordEndHasNoValueAboveTheTargets",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       t.writeTable("5RESARY.DAT", ProgramTree::tableBytes({100, 470, 1000}));
+                   },
+                   ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Signals from outside ------------------------------------------------------------------
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+// Where the program is when the signal comes.
+struct Moment {
+    const char* name;
+    int rows;
+    // Brings the program there; false when it did not get there.
+    std::function<bool(TreeRun&)> reach;
+};
+
+std::ostream& operator<<(std::ostream& os, const SignalCase& c) {
+    return os << c.name;
+}
+std::ostream& operator<<(std::ostream& os, const Moment& m) {
+    return os << m.name;
+}
+
+using SignalParam = std::tuple<SignalCase, Moment>;
+
+class SignalsFromOutside : public ::testing::TestWithParam<SignalParam> {};
+
+TEST_P(SignalsFromOutside, EndTheProgramByTheSignalWithEverythingGivenBack) {
+    const auto& [sig, moment] = GetParam();
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal(moment.rows));
+    ASSERT_TRUE(moment.reach(run)) << run.p.screenText();
+    run.p.signal(sig.signal);
+    EXPECT_EQ(run.p.waitForExit(), 128 + sig.signal);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, SignalsFromOutside,
+    ::testing::Combine(
+        ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
+                          SignalCase{"SIGINT", SIGINT}),
+        ::testing::Values(
+            Moment{"HalfALineTyped", 25,
+                   [](TreeRun& r) {
+                       if (!r.answerUpTo("N", fivePercentDesign)) {
+                           return false;
+                       }
+                       r.p.type("1");
+                       // The answer's first character, in its field at row 11, column 48.
+                       return r.p.waitFor([&] { return r.p.screen().text(10, 47, 1) == "1"; });
+                   }},
+            Moment{"RepeatPrompt", 30,
+                   [](TreeRun& r) {
+                       return r.answerUpTo("5", fivePercentDesign) && r.p.waitForText(repeatPrompt);
+                   }},
+            Moment{"CanvasInATerminalTooSmall", 25,
+                   [](TreeRun& r) {
+                       return r.answerUpTo("5", fivePercentDesign) &&
+                              r.p.waitForText("Needed: 80 x 30");
+                   }},
+            // Whatever the program is doing then: computing, drawing, sending the picture.
+            Moment{"RightAfterTheLastAnswer", 30,
+                   [](TreeRun& r) { return r.answerUpTo("5", fivePercentDesign); }})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// ---- A terminal shrunk to 40 x 10 and grown back -------------------------------------------
+
+// Every cell of the terminal: character, foreground and background.
+std::string cellsOf(test::VtermScreen& vt) {
+    std::string s;
+    for (int r = 0; r < vt.rows(); ++r) {
+        for (int c = 0; c < vt.columns(); ++c) {
+            auto fg = vt.foreground(r, c);
+            auto bg = vt.background(r, c);
+            s += vt.text(r, c, 1) + "/" + std::to_string(fg.r) + "," + std::to_string(fg.g) + "," +
+                 std::to_string(fg.b) + "/" + std::to_string(bg.r) + "," + std::to_string(bg.g) +
+                 "," + std::to_string(bg.b) + " ";
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+struct ShrinkCase {
+    const char* name;
+    int rows;
+    std::function<bool(TreeRun&)> reach;
+    // What the program needs ("Needed: 80 x 25") while it is small.
+    const char* needed;
+    // Carries on afterwards and ends the program with status 0.
+    std::function<bool(TreeRun&)> finish;
+};
+
+std::ostream& operator<<(std::ostream& os, const ShrinkCase& c) {
+    return os << c.name;
+}
+
+class ShrunkAndBack : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrunkAndBack, TheNoticeWhileSmallThenTheSameScreenAndTheProgramGoesOn) {
+    const ShrinkCase& c = GetParam();
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal(c.rows));
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(c.reach(run)) << p.screenText();
+    p.pump(100ms);
+    const std::string shown = cellsOf(p.screen());
+    const auto cursor = p.screen().cursor();
+    const bool cursorVisible = p.screen().cursorVisible();
+
+    p.resize(10, 40);
+    ASSERT_TRUE(p.waitForText(c.needed)) << p.screenText();
+    EXPECT_TRUE(p.waitForText("Now: 40 x 10")) << p.screenText();
+    EXPECT_FALSE(p.screen().cursorVisible());
+    p.resize(c.rows, 80);
+    ASSERT_TRUE(p.waitFor([&] { return cellsOf(p.screen()) == shown; })) << p.screenText();
+    p.pump(100ms);
+    EXPECT_EQ(cellsOf(p.screen()), shown);
+    EXPECT_EQ(p.screen().cursor().row, cursor.row);
+    EXPECT_EQ(p.screen().cursor().col, cursor.col);
+    EXPECT_EQ(p.screen().cursorVisible(), cursorVisible);
+
+    ASSERT_TRUE(c.finish(run)) << p.screenText();
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ShrunkAndBack,
+    ::testing::Values(ShrinkCase{"TitleWithALineTyped", 25,
+                                 [](TreeRun& r) {
+                                     if (!r.titleShown()) {
+                                         return false;
+                                     }
+                                     r.p.type("typed");
+                                     return r.p.waitForText("continue.typed");
+                                 },
+                                 "Needed: 80 x 25",
+                                 [](TreeRun& r) {
+                                     // The line typed before is still the line being edited.
+                                     r.p.type("\x1b[D\x1b[DX\r");
+                                     if (!r.p.waitForText(firstQuestion)) {
+                                         return false;
+                                     }
+                                     r.p.type("Q\r");
+                                     return true;
+                                 }},
+                      ShrinkCase{"FormAfterARefusal", 25,
+                                 [](TreeRun& r) {
+                                     return r.answerUpTo("2", {"N", "2"}) &&
+                                            r.p.waitForText("Should not less then 3 volts.");
+                                 },
+                                 "Needed: 80 x 25",
+                                 [](TreeRun& r) {
+                                     r.p.type("\r");
+                                     if (!r.p.waitForText("Supply voltage (in volts)=")) {
+                                         return false;
+                                     }
+                                     r.p.type("q\r");
+                                     return true;
+                                 }},
+                      ShrinkCase{"PartsListOnTheCanvas", 30,
+                                 [](TreeRun& r) {
+                                     return r.answerUpTo("5", fivePercentDesign) &&
+                                            r.p.waitForText(repeatPrompt);
+                                 },
+                                 "Needed: 80 x 30",
+                                 [](TreeRun& r) {
+                                     r.p.type("y");
+                                     if (!r.p.waitForText(firstQuestion)) {
+                                         return false;
+                                     }
+                                     r.p.type("q\r");
+                                     return true;
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Standard input and output that are not the terminal -----------------------------------
+
+struct Redirection {
+    const char* name;
+    const char* redirections;
+    const char* piped; // what a pipe on standard input holds
+};
+
+std::ostream& operator<<(std::ostream& os, const Redirection& r) {
+    return os << r.name;
+}
+
+class NotATerminal : public ::testing::TestWithParam<Redirection> {};
+
+TEST_P(NotATerminal, TheProgramStillTalksToItsTerminalAndReadsNothingElse) {
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal(), GetParam().redirections, GetParam().piped);
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.titleShown()) << p.screenText();
+    // Whatever standard input holds is not typed: the title still waits for its line.
+    p.pump(300ms);
+    EXPECT_NE(p.screenText().find(titleFooter), std::string::npos) << p.screenText();
+    p.type("\r");
+    ASSERT_TRUE(p.waitForText(firstQuestion)) << p.screenText();
+    p.type("q\r");
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardStreams, NotATerminal,
+    ::testing::Values(Redirection{"InputFromNowhere", "</dev/null", ""},
+                      Redirection{"InputFromAPipeThatHoldsKeys", "", "\\rq\\r"},
+                      Redirection{"InputAndOutputElsewhere", "</dev/null >/dev/null 2>&1", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace molveran
