@@ -301,34 +301,20 @@ void CellPicture::buildSymbols() {
 }
 
 std::uint8_t CellPicture::Surroundings::links(std::uint8_t colour) const {
-    auto touches = [&](int x, int y, int dx, int dy) {
-        // A pixel of the colour on the edge, and one of the three pixels beyond it.
-        if (at(x, y) != colour) {
-            return false;
-        }
-        for (int k = -1; k <= 1; ++k) {
-            int bx = x + dx + (dx == 0 ? k : 0);
-            int by = y + dy + (dy == 0 ? k : 0);
-            if (at(bx, by) == colour) {
-                return true;
-            }
-        }
-        return false;
-    };
     std::uint8_t links = 0;
     for (int x = 0; x < W; ++x) {
-        if (touches(x, 0, 0, -1)) {
+        if (at(x, 0) == colour) {
             links |= Up;
         }
-        if (touches(x, H - 1, 0, 1)) {
+        if (at(x, H - 1) == colour) {
             links |= Down;
         }
     }
     for (int y = 0; y < H; ++y) {
-        if (touches(0, y, -1, 0)) {
+        if (at(0, y) == colour) {
             links |= Left;
         }
-        if (touches(W - 1, y, 1, 0)) {
+        if (at(W - 1, y) == colour) {
             links |= Right;
         }
     }
@@ -431,9 +417,8 @@ SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette
             const bool slantedA = slanted(inverse(inB), either);
             const bool slantedB = slanted(inB, either);
             for (const Symbol& s : symbols_) {
-                // A line symbol only where the drawing runs on into each neighbour the symbol's
-                // line runs into, so that lines join up from cell to cell and never end in a
-                // stub that leads nowhere.
+                // A line symbol only where the drawing reaches each edge that the symbol's line
+                // runs to, so that a straight line never turns into a corner that leads nowhere.
                 // A slanted line only for slanted drawing: none of its own straight runs is long.
                 const bool asB = (s.links & linksB) == s.links && (!s.slanted || slantedB);
                 const bool asA = (s.links & linksA) == s.links && (!s.slanted || slantedA);

@@ -63,8 +63,7 @@ private:
 
         std::uint8_t& at(int x, int y) { return pixels[index(x, y)]; }
         std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
-        // Which neighbouring cells the colour runs on into (one bit each for up, down, left,
-        // right): a pixel of it on the cell's edge touches one of it beyond.
+        // Which edges of the cell the colour reaches (one bit each for up, down, left, right).
         std::uint8_t links(std::uint8_t colour) const;
 
     private:

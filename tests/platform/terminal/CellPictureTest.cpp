@@ -1,0 +1,201 @@
+#include "platform/terminal/CellPicture.h"
+
+#include "platform/Cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace molveran {
+namespace {
+
+using CellPixels = std::array<std::uint8_t, CellWidth * CellHeight>;
+
+constexpr std::uint8_t blue = 1;
+constexpr std::uint8_t black = 0;
+constexpr std::uint8_t white = 15;
+constexpr std::uint8_t yellow = 14;
+
+// A cell of `background` with the pixels for which `ink` holds in `foreground`.
+CellPixels cell(std::uint8_t background, std::uint8_t foreground,
+                const std::function<bool(int x, int y)>& ink) {
+    CellPixels p{};
+    for (int y = 0; y < CellHeight; ++y) {
+        for (int x = 0; x < CellWidth; ++x) {
+            p[static_cast<std::size_t>(y * CellWidth + x)] = ink(x, y) ? foreground : background;
+        }
+    }
+    return p;
+}
+
+struct SymbolCase {
+    const char* name;
+    CellPixels pixels;
+    SymbolCell expected;
+    // The same picture the other way round (the inverse symbol, colours swapped), if there is
+    // one.
+    std::optional<SymbolCell> same = std::nullopt;
+};
+
+std::ostream& operator<<(std::ostream& os, const SymbolCase& c) {
+    return os << c.name;
+}
+
+// What a one-pixel line becomes depends on where it lies in the cell: at an edge, the eighth
+// block there; near the middle, the box-drawing line. Halves and quadrants match exactly.
+const SymbolCase symbolCases[] = {
+    {"uniform", cell(blue, blue, [](int, int) { return false; }), {U' ', blue, blue}},
+    {"horizontal line at the top",
+     cell(blue, white, [](int, int y) { return y == 0; }),
+     {U'\u2594', white, blue}},
+    {"horizontal line two rows down",
+     cell(blue, white, [](int, int y) { return y == 2; }),
+     {U'\u2594', white, blue}},
+    {"horizontal line in the middle",
+     cell(blue, white, [](int, int y) { return y == 7; }),
+     {U'\u2500', white, blue}},
+    {"horizontal line a little off the middle",
+     cell(blue, white, [](int, int y) { return y == 10; }),
+     {U'\u2500', white, blue}},
+    {"horizontal line at the bottom",
+     cell(blue, white, [](int, int y) { return y == 15; }),
+     {U'\u2581', white, blue}},
+    {"vertical line at the left",
+     cell(blue, white, [](int x, int) { return x == 0; }),
+     {U'\u258F', white, blue}},
+    {"vertical line in the middle",
+     cell(blue, white, [](int x, int) { return x == 4; }),
+     {U'\u2502', white, blue}},
+    {"vertical line at the right",
+     cell(blue, white, [](int x, int) { return x == 7; }),
+     {U'\u2595', white, blue}},
+    {"upper half", cell(blue, yellow, [](int, int y) { return y < 8; }), {U'\u2580', yellow, blue}},
+    {"right half",
+     cell(black, white, [](int x, int) { return x >= 4; }),
+     {U'\u2590', white, black},
+     SymbolCell{U'\u258C', black, white}},
+    {"lower left quadrant",
+     cell(blue, white, [](int x, int y) { return x < 4 && y >= 8; }),
+     {U'\u2596', white, blue}},
+    {"a lone pixel is left out",
+     cell(blue, white, [](int x, int y) { return x == 3 && y == 5; }),
+     {U' ', blue, blue}},
+};
+
+class CellPictureSymbols : public ::testing::TestWithParam<SymbolCase> {};
+
+TEST_P(CellPictureSymbols, OneCell) {
+    CellPicture picture;
+    SymbolCell got = picture.matchCell(GetParam().pixels, defaultPalette());
+    if (GetParam().same && got == *GetParam().same) {
+        return;
+    }
+    EXPECT_EQ(utf8(got.ch), utf8(GetParam().expected.ch));
+    EXPECT_EQ(got.fg, GetParam().expected.fg);
+    EXPECT_EQ(got.bg, GetParam().expected.bg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CellPictureSymbols, ::testing::ValuesIn(symbolCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+TEST(CellPicture, AThinLineOfAThirdColourIsKeptOverAFewPixelsOfAnother) {
+    // The frame's left edge: black outside, the white line, blue fill.
+    CellPixels p = cell(blue, white, [](int x, int) { return x == 1; });
+    for (int y = 0; y < CellHeight; ++y) {
+        p[static_cast<std::size_t>(y * CellWidth)] = black;
+    }
+    SymbolCell got = CellPicture().matchCell(p, defaultPalette());
+    EXPECT_EQ(got.fg, white);
+    EXPECT_EQ(got.bg, blue);
+}
+
+TEST(CellPicture, SixteenColoursShowNoBrightBackground) {
+    CellPicture picture;
+    picture.setBrightBackgrounds(false);
+    // All white: a full block in white, on black.
+    SymbolCell all =
+        picture.matchCell(cell(white, white, [](int, int) { return false; }), defaultPalette());
+    EXPECT_EQ(utf8(all.ch), utf8(U'\u2588'));
+    EXPECT_EQ(all.fg, white);
+    EXPECT_LT(all.bg, 8);
+    // Blue on the lower half, white above: the symbol turns round so that blue is the
+    // background.
+    SymbolCell half =
+        picture.matchCell(cell(white, blue, [](int, int y) { return y >= 8; }), defaultPalette());
+    EXPECT_EQ(utf8(half.ch), utf8(U'\u2580'));
+    EXPECT_EQ(half.fg, white);
+    EXPECT_EQ(half.bg, blue);
+}
+
+TEST(CellPicture, TheLinuxConsoleGetsOnlyCodePage437Symbols) {
+    CellPicture picture(SymbolSet::Cp437);
+    for (const SymbolCase& c : symbolCases) {
+        SymbolCell got = picture.matchCell(c.pixels, defaultPalette());
+        EXPECT_TRUE(got.ch == U' ' || unicodeToCp437(got.ch).has_value())
+            << c.name << ": U+" << std::hex << static_cast<unsigned>(got.ch);
+    }
+}
+
+// A frame in graphics mode with a horizontal white line across the canvas at y = 100 on blue.
+Frame lineFrame() {
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (auto& p : f.pixels) {
+        p = blue;
+    }
+    for (int x = 0; x < CanvasWidth; ++x) {
+        f.pixel(x, 100) = white;
+    }
+    return f;
+}
+
+TEST(CellPicture, ALineRunsThroughItsCellsAsOneSymbolAndPrintedCharactersReadAsText) {
+    Frame f = lineFrame();
+    f.glyph(7, 10) = {'R', yellow};
+    CellPicture picture;
+    const auto& cells = picture.update(f);
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(CanvasColumns * CanvasRows));
+    // y = 100 is row 7 (96 to 111), four pixels down.
+    for (int column = 1; column <= CanvasColumns; ++column) {
+        const SymbolCell& c = cells[static_cast<std::size_t>(6 * CanvasColumns + column - 1)];
+        if (column == 10) {
+            EXPECT_EQ(c, (SymbolCell{U'R', yellow, black}));
+        } else {
+            EXPECT_EQ(utf8(c.ch), utf8(U'\u2500')) << "column " << column;
+            EXPECT_EQ(c.fg, white);
+            EXPECT_EQ(c.bg, blue);
+        }
+    }
+    EXPECT_EQ(cells[0], (SymbolCell{U' ', blue, blue}));
+}
+
+TEST(CellPicture, ACellIsWorkedOutAgainWhenItsPixelsChange) {
+    Frame f = lineFrame();
+    CellPicture picture;
+    picture.update(f);
+    // Drawing over the line in row 7, column 1 (and the printed character going away there).
+    for (int y = 96; y < 112; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            f.pixel(x, y) = black;
+        }
+    }
+    const auto& cells = picture.update(f);
+    EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns)], (SymbolCell{U' ', black, black}));
+    // Its neighbour's line now ends where the black begins: still a line.
+    EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns + 1)].fg, white);
+    // A character printed and then drawn over no longer shows.
+    f.glyph(1, 1) = {'A', white};
+    EXPECT_EQ(picture.update(f)[0].ch, U'A');
+    f.glyph(1, 1) = {};
+    EXPECT_EQ(picture.update(f)[0].ch, U' ');
+}
+
+} // namespace
+} // namespace molveran
