@@ -1,0 +1,330 @@
+// Where the picture stands, how it is encoded, and when it is sent.
+
+#include "platform/terminal/PixelPicture.h"
+#include "platform/terminal/PictureEncoding.h"
+#include "platform/terminal/PicturePlacement.h"
+
+#include "platform/font/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <glib.h>
+#include <unistd.h>
+
+namespace molveran {
+namespace {
+
+// ---- Placement -------------------------------------------------------------------------------
+
+struct PlacementCase {
+    const char* name;
+    int rows, columns;
+    CellSize cell;
+    bool lastRowFree;
+    std::optional<PicturePlacement> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlacementCase& c) {
+    return os << c.name;
+}
+
+const PlacementCase placementCases[] = {
+    {"exactly the canvas", 30, 80, {8, 16}, false, PicturePlacement{0, 0, 30, 80, 640, 480}},
+    {"the canvas and a free last row",
+     31,
+     80,
+     {8, 16},
+     true,
+     PicturePlacement{0, 0, 30, 80, 640, 480}},
+    {"centred in a larger terminal",
+     34,
+     82,
+     {8, 16},
+     true,
+     PicturePlacement{1, 1, 30, 80, 640, 480}},
+    {"twice the canvas", 62, 170, {8, 16}, false, PicturePlacement{1, 5, 60, 160, 1280, 960}},
+    {"between multiples: the whole multiple",
+     50,
+     120,
+     {8, 16},
+     false,
+     PicturePlacement{10, 20, 30, 80, 640, 480}},
+    {"kitty's cells of 8 x 19", 34, 82, {8, 19}, false, PicturePlacement{4, 1, 26, 80, 640, 480}},
+    {"cells of 7 x 15 end in a part cell",
+     33,
+     92,
+     {7, 15},
+     false,
+     PicturePlacement{0, 0, 32, 92, 640, 480}},
+    {"smaller: scaled down at 4:3",
+     25,
+     80,
+     {8, 16},
+     true,
+     PicturePlacement{0, 8, 24, 64, 512, 384}},
+    {"much smaller", 10, 20, {8, 16}, false, PicturePlacement{1, 0, 8, 20, 160, 120}},
+    {"nothing fits", 1, 1, {8, 16}, true, std::nullopt},
+    {"no cell size", 30, 80, {0, 0}, false, std::nullopt},
+};
+
+class PicturePlacements : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PicturePlacements, Place) {
+    const PlacementCase& c = GetParam();
+    auto got = placePicture(c.rows, c.columns, c.cell, c.lastRowFree);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+        EXPECT_EQ(got->row, c.expected->row);
+        EXPECT_EQ(got->column, c.expected->column);
+        EXPECT_EQ(got->rows, c.expected->rows);
+        EXPECT_EQ(got->columns, c.expected->columns);
+        EXPECT_EQ(got->width, c.expected->width);
+        EXPECT_EQ(got->height, c.expected->height);
+        EXPECT_EQ(got->width * 3, got->height * 4) << "4:3";
+        EXPECT_EQ(got->height % 6, 0) << "whole sixel bands";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PicturePlacements, ::testing::ValuesIn(placementCases));
+
+TEST(PicturePlacement, TheSizeThatShowsTheCanvasAtItsOwnSize) {
+    CellCount vt340 = cellsForFullSize({8, 16}, true);
+    EXPECT_EQ(vt340.rows, 31);
+    EXPECT_EQ(vt340.columns, 80);
+    CellCount kitty = cellsForFullSize({9, 20}, false);
+    EXPECT_EQ(kitty.rows, 24);
+    EXPECT_EQ(kitty.columns, 72);
+}
+
+// ---- Encoding --------------------------------------------------------------------------------
+
+// A canvas with something in every colour: stripes and a diagonal.
+Frame sampleCanvas() {
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (int y = 0; y < CanvasHeight; ++y) {
+        for (int x = 0; x < CanvasWidth; ++x) {
+            f.pixel(x, y) = static_cast<std::uint8_t>(x == y ? 15 : (x / 40) % 16);
+        }
+    }
+    return f;
+}
+
+std::vector<std::uint8_t> unbase64(const std::string& text) {
+    gsize length = 0;
+    guchar* bytes = g_base64_decode(text.c_str(), &length);
+    std::vector<std::uint8_t> out(bytes, bytes + length);
+    g_free(bytes);
+    return out;
+}
+
+TEST(PictureEncoding, Base64) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& [plain, encoded] : cases) {
+        std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
+        EXPECT_EQ(base64(bytes), encoded) << plain;
+    }
+}
+
+TEST(PictureEncoding, NearestNeighbourRepeatsEachPixelAlikeAndPadsWithBlack) {
+    Frame f = sampleCanvas();
+    IndexedImage twice = scaledCanvas(f, 1280, 960, 1290, 970);
+    ASSERT_EQ(twice.width, 1290);
+    ASSERT_EQ(twice.height, 970);
+    for (int y = 0; y < 960; y += 37) {
+        for (int x = 0; x < 1280; x += 13) {
+            ASSERT_EQ(twice.index(x, y), f.pixel(x / 2, y / 2)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(twice.index(1285, 10), 0);
+    EXPECT_EQ(twice.index(10, 965), 0);
+    // Scaled down, each pixel is the one under its centre.
+    IndexedImage smaller = scaledCanvas(f, 512, 384, 512, 384);
+    EXPECT_EQ(smaller.index(100, 100), f.pixel(125, 125));
+    EXPECT_EQ(smaller.index(0, 0), f.pixel(0, 0));
+    EXPECT_EQ(smaller.index(511, 383), f.pixel(639, 479));
+}
+
+TEST(PictureEncoding, KittyChunksOfAPngThatDecodesToThePicture) {
+    Frame f = sampleCanvas();
+    IndexedImage image = scaledCanvas(f, 640, 480, 640, 480);
+    std::string bytes = kittyImage(image, 7);
+    std::string payload;
+    std::size_t at = 0;
+    int chunks = 0;
+    while (at < bytes.size()) {
+        ASSERT_EQ(bytes.compare(at, 3, "\x1b_G"), 0);
+        std::size_t end = bytes.find("\x1b\\", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string body = bytes.substr(at + 3, end - at - 3);
+        std::size_t semicolon = body.find(';');
+        std::string keys = body.substr(0, semicolon);
+        std::string data = body.substr(semicolon + 1);
+        EXPECT_LE(data.size(), 4096u);
+        if (chunks == 0) {
+            EXPECT_NE(keys.find("a=T"), std::string::npos);
+            EXPECT_NE(keys.find("f=100"), std::string::npos);
+            EXPECT_NE(keys.find("i=7"), std::string::npos);
+            EXPECT_NE(keys.find("p=1"), std::string::npos);
+            EXPECT_NE(keys.find("q=2"), std::string::npos);
+            EXPECT_NE(keys.find("C=1"), std::string::npos);
+        } else {
+            EXPECT_EQ(keys.find("a=T"), std::string::npos) << "keys only in the first chunk";
+        }
+        bool last = end + 2 == bytes.size();
+        EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << keys;
+        payload += data;
+        at = end + 2;
+        ++chunks;
+    }
+    EXPECT_GT(chunks, 1);
+    IndexedImage decoded = decodePng(unbase64(payload));
+    ASSERT_EQ(decoded.width, 640);
+    ASSERT_EQ(decoded.height, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(decoded.colour(x, y), image.colour(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(kittyDelete(7), "\x1b_Ga=d,d=I,q=2,i=7\x1b\\");
+}
+
+TEST(PictureEncoding, Iterm2InlineImageOfItsOwnSize) {
+    IndexedImage image = scaledCanvas(sampleCanvas(), 640, 480, 640, 480);
+    std::string bytes = iterm2Image(image);
+    ASSERT_TRUE(bytes.starts_with("\x1b]1337;File=inline=1;size="));
+    ASSERT_TRUE(bytes.ends_with("\a"));
+    EXPECT_NE(bytes.find(";width=640px;height=480px;"), std::string::npos);
+    std::size_t colon = bytes.find(':');
+    std::vector<std::uint8_t> png = unbase64(bytes.substr(colon + 1, bytes.size() - colon - 2));
+    EXPECT_NE(bytes.find("size=" + std::to_string(png.size()) + ";"), std::string::npos);
+    IndexedImage decoded = decodePng(png);
+    EXPECT_EQ(decoded.width, 640);
+    EXPECT_EQ(decoded.colour(100, 100), image.colour(100, 100));
+}
+
+TEST(PictureEncoding, SixelOnlyForTheSizeChafaMakesOfTheCells) {
+    EXPECT_EQ(sixelImageSize(80, 30, {8, 16}).height, 480);
+    EXPECT_EQ(sixelImageSize(80, 31, {8, 16}).height, 492); // whole bands of six
+    EXPECT_EQ(sixelImageSize(92, 32, {7, 15}).width, 644);
+    IndexedImage wrong = scaledCanvas(sampleCanvas(), 640, 480, 640, 480);
+    EXPECT_THROW(sixelImage(wrong, 80, 31, {8, 16}), std::invalid_argument);
+}
+
+TEST(PictureEncoding, SixelDecodesToThePicture) {
+    if (std::system("convert -version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    // Cells of 7 x 15: the picture and black padding to the end of the last cell.
+    CellSize cell{7, 15};
+    PixelSize size = sixelImageSize(92, 32, cell);
+    Frame f = sampleCanvas();
+    IndexedImage image = scaledCanvas(f, 640, 480, size.width, size.height);
+    std::string six = sixelImage(image, 92, 32, cell);
+    ASSERT_TRUE(six.starts_with("\x1bP"));
+    ASSERT_TRUE(six.ends_with("\x1b\\"));
+
+    char name[] = "/tmp/molveran-sixel-XXXXXX";
+    int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, six.data(), six.size()), static_cast<ssize_t>(six.size()));
+    close(fd);
+    // Through PNG: ImageMagick 6.9 writes its sixel reader's palette image as a wrong PPM.
+    std::string command = "convert sixel:" + std::string(name) +
+                          " png:- 2>/dev/null | convert png:- -depth 8 ppm:- 2>/dev/null";
+    std::FILE* in = popen(command.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    int width = 0, height = 0, maxval = 0;
+    ASSERT_EQ(std::fscanf(in, "P6 %d %d %d", &width, &height, &maxval), 3);
+    std::fgetc(in);
+    EXPECT_EQ(width, size.width);
+    EXPECT_EQ(height, size.height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int r = std::fgetc(in), g = std::fgetc(in), b = std::fgetc(in);
+            Rgb want = image.colour(x, y);
+            // Sixel levels are percent: 0xAA arrives as 0xA8.
+            if (std::abs(r - want.r) > 3 || std::abs(g - want.g) > 3 || std::abs(b - want.b) > 3) {
+                ++wrong;
+            }
+        }
+    }
+    pclose(in);
+    std::filesystem::remove(name);
+    EXPECT_EQ(wrong, 0);
+}
+
+// ---- When it is sent -------------------------------------------------------------------------
+
+int count(const std::string& text, std::string_view what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(PixelPicture, SentOncePerChangeOfThePictureAndReplacedInPlace) {
+    PixelPicture picture(PictureMode::Kitty);
+    Frame f = sampleCanvas();
+    std::string first = picture.show(f, 30, 80, {8, 16});
+    EXPECT_EQ(count(first, "a=T"), 1);
+    EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(first.find("\x1b[1;1H"), std::string::npos);
+    EXPECT_TRUE(picture.shown());
+    EXPECT_EQ(picture.show(f, 30, 80, {8, 16}), "") << "unchanged: nothing sent";
+
+    f.pixel(10, 10) = 4;
+    std::string changed = picture.show(f, 30, 80, {8, 16});
+    EXPECT_EQ(count(changed, "a=T"), 1);
+    EXPECT_EQ(changed.find("\x1b[2J"), std::string::npos) << "replaced in place, not cleared";
+    EXPECT_EQ(changed.find("a=d"), std::string::npos);
+
+    f.palette[4] = {1, 2, 3};
+    EXPECT_NE(picture.show(f, 30, 80, {8, 16}), "") << "a new palette is a new picture";
+
+    std::string moved = picture.show(f, 40, 100, {8, 16});
+    EXPECT_NE(moved.find("a=d,d=I"), std::string::npos) << "the old one goes first";
+    EXPECT_NE(moved.find("\x1b[6;11H"), std::string::npos);
+}
+
+TEST(PixelPicture, TakenAwayOnlyWhenShown) {
+    for (PictureMode mode : {PictureMode::Sixel, PictureMode::Kitty, PictureMode::Iterm2}) {
+        SCOPED_TRACE(std::string(pictureModeName(mode)));
+        PixelPicture picture(mode);
+        EXPECT_EQ(picture.remove(), "");
+        picture.show(sampleCanvas(), 31, 80, {8, 16});
+        std::string gone = picture.remove();
+        EXPECT_NE(gone.find("\x1b[2J"), std::string::npos);
+        EXPECT_EQ(gone.find("a=d") != std::string::npos, mode == PictureMode::Kitty);
+        EXPECT_FALSE(picture.shown());
+        EXPECT_EQ(picture.remove(), "");
+        EXPECT_EQ(PixelPicture::removal(mode).empty(), mode != PictureMode::Kitty);
+    }
+}
+
+TEST(PixelPicture, ForgottenItIsSentWholeAgain) {
+    PixelPicture picture(PictureMode::Sixel);
+    Frame f = sampleCanvas();
+    picture.show(f, 31, 80, {8, 16});
+    picture.forget();
+    std::string again = picture.show(f, 31, 80, {8, 16});
+    EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(again.find("\x1bP"), std::string::npos);
+}
+
+TEST(PixelPicture, ATerminalTooSmallForAnyPictureIsLeftBlank) {
+    PixelPicture picture(PictureMode::Sixel);
+    std::string bytes = picture.show(sampleCanvas(), 1, 1, {8, 16});
+    EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1bP"), std::string::npos);
+    EXPECT_FALSE(picture.shown());
+}
+
+} // namespace
+} // namespace molveran

@@ -1,0 +1,185 @@
+#include "platform/terminal/TerminalCapabilities.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace molveran {
+namespace {
+
+using Kind = TerminalReply::Kind;
+
+TerminalEnvironment environmentOf(std::vector<std::string> variables) {
+    std::vector<char*> envp;
+    for (std::string& v : variables) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    return TerminalEnvironment::from(envp.data());
+}
+
+TEST(TerminalEnvironment, WhatTheVariablesSay) {
+    struct Case {
+        std::vector<std::string> variables;
+        bool multiplexer, linuxConsole, kitty, iterm2, sixel;
+    };
+    const Case cases[] = {
+        {{"TERM=xterm"}, false, false, false, false, false},
+        {{"TERM=xterm-kitty"}, false, false, true, false, false},
+        {{"TERM=mlterm"}, false, false, false, false, true},
+        {{"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"}, false, false, false, true, false},
+        {{"TERM=tmux-256color"}, true, false, false, false, false},
+        {{"TERM=screen"}, true, false, false, false, false},
+        {{"TERM=xterm-256color", "TMUX=/tmp/tmux-0/default,1,0"}, true, false, false, false, false},
+        {{"TERM=linux"}, false, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TerminalEnvironment env = environmentOf(c.variables);
+        SCOPED_TRACE(c.variables[0] + (c.variables.size() > 1 ? " " + c.variables[1] : ""));
+        EXPECT_EQ(env.multiplexer, c.multiplexer);
+        EXPECT_EQ(env.linuxConsole, c.linuxConsole);
+        EXPECT_EQ(env.kitty, c.kitty);
+        EXPECT_EQ(env.iterm2, c.iterm2);
+        EXPECT_EQ(env.sixel, c.sixel);
+    }
+}
+
+TEST(TerminalCapabilities, TheQueriesEndWithDa1) {
+    std::string q = TerminalCapabilities::queryBytes();
+    EXPECT_TRUE(q.ends_with("\x1b[c"));
+    EXPECT_NE(q.find("\x1b[16t"), std::string::npos);
+    EXPECT_NE(q.find("\x1b_Gi=31,"), std::string::npos);
+    EXPECT_NE(q.find("a=q"), std::string::npos);
+}
+
+TEST(TerminalCapabilities, NothingIsAskedInsideAMultiplexerOrOnTheLinuxConsole) {
+    EXPECT_TRUE(TerminalCapabilities(environmentOf({"TERM=xterm"})).asks());
+    EXPECT_FALSE(TerminalCapabilities(environmentOf({"TERM=tmux-256color"})).asks());
+    EXPECT_FALSE(TerminalCapabilities(environmentOf({"TERM=linux"})).asks());
+}
+
+TEST(TerminalCapabilities, TheCellSizeReport) {
+    struct Case {
+        std::string text;
+        std::optional<CellSize> size;
+    };
+    const Case cases[] = {
+        {"6;16;8", CellSize{8, 16}}, {"6;19;8", CellSize{8, 19}}, {"6;22;10", CellSize{10, 22}},
+        {"4;480;640", std::nullopt}, // the window's size, not the cell's
+        {"6;0;8", std::nullopt},     {"6;16", std::nullopt},      {"6;x;8", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TerminalCapabilities caps(environmentOf({"TERM=xterm"}));
+        caps.take({Kind::WindowReport, c.text});
+        EXPECT_EQ(caps.reportedCellSize(), c.size) << c.text;
+    }
+}
+
+// The answers a terminal gives, and the environment it runs in, decide the picture.
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> variables;
+    std::vector<TerminalReply> replies;
+    std::optional<CellSize> cell;
+    PictureMode mode;
+};
+
+std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
+    return os << c.name;
+}
+
+const CellSize vga{8, 16};
+
+const ModeCase modeCases[] = {
+    {"xterm as VT340: sixel in DA1",
+     {"TERM=xterm"},
+     {{Kind::DeviceAttributes, "?63;1;2;4;6;9;15;16;22;28"}},
+     vga,
+     PictureMode::Sixel},
+    {"plain xterm: no sixel",
+     {"TERM=xterm"},
+     {{Kind::DeviceAttributes, "?64;1;2;6;9;15;16;17;18;21;22;28"}},
+     vga,
+     PictureMode::Cells},
+    {"kitty answers its query",
+     {"TERM=xterm-kitty"},
+     {{Kind::Graphics, "Gi=31;OK"},
+      {Kind::WindowReport, "6;19;8"},
+      {Kind::DeviceAttributes, "?62;"}},
+     CellSize{8, 19},
+     PictureMode::Kitty},
+    {"kitty's answer beats sixel",
+     {"TERM=xterm"},
+     {{Kind::Graphics, "Gi=31;OK"}, {Kind::DeviceAttributes, "?62;4;22"}},
+     vga,
+     PictureMode::Kitty},
+    {"an error answer is no kitty",
+     {"TERM=xterm"},
+     {{Kind::Graphics, "Gi=31;EINVAL:bad"}, {Kind::DeviceAttributes, "?62;"}},
+     vga,
+     PictureMode::Cells},
+    {"foot: sixel", {"TERM=foot"}, {{Kind::DeviceAttributes, "?62;4;22"}}, vga, PictureMode::Sixel},
+    {"a kitty environment inherited by a terminal that answers otherwise",
+     {"TERM=xterm-kitty"},
+     {{Kind::DeviceAttributes, "?62;"}},
+     vga,
+     PictureMode::Cells},
+    {"no answers: the environment decides (kitty)",
+     {"TERM=xterm-kitty"},
+     {},
+     vga,
+     PictureMode::Kitty},
+    {"no answers: the environment decides (sixel)", {"TERM=mlterm"}, {}, vga, PictureMode::Sixel},
+    {"no answers, nothing known", {"TERM=xterm"}, {}, vga, PictureMode::Cells},
+    {"iTerm2 by its variables",
+     {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"},
+     {{Kind::DeviceAttributes, "?62;4"}},
+     vga,
+     PictureMode::Iterm2},
+    {"the secondary attributes do not count",
+     {"TERM=xterm"},
+     {{Kind::DeviceAttributes, ">41;4;0"}},
+     vga,
+     PictureMode::Cells},
+    {"inside tmux: cells, whatever is answered",
+     {"TERM=tmux-256color"},
+     {{Kind::Graphics, "Gi=31;OK"}, {Kind::DeviceAttributes, "?62;4"}},
+     vga,
+     PictureMode::Cells},
+    {"the Linux console: cells", {"TERM=linux"}, {}, vga, PictureMode::Cells},
+    {"pixels need a cell size",
+     {"TERM=xterm"},
+     {{Kind::DeviceAttributes, "?63;4"}},
+     std::nullopt,
+     PictureMode::Cells},
+};
+
+class TerminalPictureModes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(TerminalPictureModes, Decide) {
+    const ModeCase& c = GetParam();
+    TerminalCapabilities caps(environmentOf(c.variables));
+    for (const TerminalReply& r : c.replies) {
+        caps.take(r);
+    }
+    EXPECT_EQ(pictureModeName(caps.pictureMode(c.cell)), pictureModeName(c.mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPictureModes, ::testing::ValuesIn(modeCases));
+
+TEST(TerminalCapabilities, AnsweredOnlyByTheDa1Reply) {
+    TerminalCapabilities caps(environmentOf({"TERM=xterm"}));
+    caps.take({Kind::Graphics, "Gi=31;OK"});
+    caps.take({Kind::WindowReport, "6;16;8"});
+    EXPECT_FALSE(caps.answered());
+    caps.take({Kind::DeviceAttributes, "?62;"});
+    EXPECT_TRUE(caps.answered());
+}
+
+TEST(TerminalCapabilities, WindowPixelsAreNotTrustedInsideTmux) {
+    EXPECT_TRUE(TerminalCapabilities(environmentOf({"TERM=xterm"})).trustsWindowPixels());
+    EXPECT_FALSE(TerminalCapabilities(environmentOf({"TERM=tmux"})).trustsWindowPixels());
+}
+
+} // namespace
+} // namespace molveran
