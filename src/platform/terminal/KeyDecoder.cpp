@@ -437,6 +437,9 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
         if ((marker == '?' || marker == '>') && final == 'c') {
             out_.push_back(
                 TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
+        } else if (marker == '?' && final == 'S') {
+            out_.push_back(
+                TerminalInput::replied({TerminalReply::Kind::GraphicsSettings, sequence_}));
         }
         return; // mouse reports, mode reports and the like: never keys
     }

@@ -18,6 +18,7 @@ struct TerminalReply {
         WindowReport,     // CSI ... t
         CursorPosition,   // CSI row ; column R
         Graphics,         // APC G ... ST
+        GraphicsSettings, // CSI ? ... S (XTSMGRAPHICS)
     };
 
     Kind kind = Kind::DeviceAttributes;

@@ -22,10 +22,6 @@ IndexedImage scaledCanvas(const Frame& frame, int width, int height, int imageWi
 std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSize cell);
 // The pixel size of the sixel image that chafa makes for `columns` x `rows` cells: the cells'
 // width, and their height down to a whole number of sixel bands (6 pixels).
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-};
 PixelSize sixelImageSize(int columns, int rows, CellSize cell);
 
 // The image by the kitty graphics protocol, as a PNG, standing at the cursor at its own pixel

@@ -15,7 +15,7 @@ int ceilDiv(int a, int b) {
 } // namespace
 
 std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColumns, CellSize cell,
-                                             bool keepLastRowFree) {
+                                             bool keepLastRowFree, std::optional<PixelSize> limit) {
     if (cell.width <= 0 || cell.height <= 0) {
         return std::nullopt;
     }
@@ -23,8 +23,12 @@ std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColum
     if (usableRows <= 0 || terminalColumns <= 0) {
         return std::nullopt;
     }
-    const int availableWidth = terminalColumns * cell.width;
-    const int availableHeight = usableRows * cell.height;
+    int availableWidth = terminalColumns * cell.width;
+    int availableHeight = usableRows * cell.height;
+    if (limit) {
+        availableWidth = std::min(availableWidth, limit->width);
+        availableHeight = std::min(availableHeight, limit->height);
+    }
     PicturePlacement p;
     if (availableWidth >= CanvasWidth && availableHeight >= CanvasHeight) {
         int factor = std::min(availableWidth / CanvasWidth, availableHeight / CanvasHeight);

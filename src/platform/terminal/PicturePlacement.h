@@ -22,9 +22,11 @@ struct PicturePlacement {
 // (every pixel repeated alike, so the picture stays crisp), or, in a terminal smaller than
 // that, the largest 4:3 size that fits, scaled down. Centred in the terminal, as the text screen
 // stands. `keepLastRowFree`: the picture must not reach the last row, where a sixel or inline
-// image scrolls the whole screen up by a line. nullopt when not even a few pixels fit.
+// image scrolls the whole screen up by a line. `limit`: the largest picture the terminal shows.
+// nullopt when not even a few pixels fit.
 std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColumns, CellSize cell,
-                                             bool keepLastRowFree);
+                                             bool keepLastRowFree,
+                                             std::optional<PixelSize> limit = std::nullopt);
 
 // The terminal size (rows, columns) in which the canvas is shown at its own size.
 struct CellCount {

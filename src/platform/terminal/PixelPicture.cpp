@@ -18,9 +18,9 @@ std::string cursorTo(int row, int column) {
 PixelPicture::PixelPicture(PictureMode mode) : mode_(mode) {}
 
 std::string PixelPicture::show(const Frame& frame, int terminalRows, int terminalColumns,
-                               CellSize cell) {
+                               CellSize cell, std::optional<PixelSize> limit) {
     std::optional<PicturePlacement> place =
-        placePicture(terminalRows, terminalColumns, cell, keepsLastRowFree());
+        placePicture(terminalRows, terminalColumns, cell, keepsLastRowFree(), limit);
     bool samePlace = shown_ && place == placement_ && cell == cell_;
     if (samePlace && frame.pixels == pixels_ && frame.palette == palette_) {
         return {};

@@ -27,9 +27,10 @@ public:
     // Whether the picture must leave the terminal's last row free (see placePicture).
     bool keepsLastRowFree() const { return mode_ != PictureMode::Kitty; }
 
-    // The bytes that make a terminal of this size show the frame's canvas; empty when it
-    // already does. A terminal too small for any picture is left blank.
-    std::string show(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell);
+    // The bytes that make a terminal of this size show the frame's canvas, at most `limit`
+    // large; empty when it already does. A terminal too small for any picture is left blank.
+    std::string show(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell,
+                     std::optional<PixelSize> limit = std::nullopt);
     // The bytes that take the picture away, leaving the screen blank; empty when none is shown.
     std::string remove();
     // The terminal no longer shows the picture (it was suspended, or cleared for other reasons):

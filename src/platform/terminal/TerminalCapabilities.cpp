@@ -92,6 +92,8 @@ std::string TerminalCapabilities::queryBytes() {
     q += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
     // The cell size in pixels.
     q += "\x1b[16t";
+    // The largest sixel image (XTSMGRAPHICS: the sixel geometry in effect).
+    q += "\x1b[?2;1S";
     // DA1, last.
     q += "\x1b[c";
     return q;
@@ -129,6 +131,14 @@ void TerminalCapabilities::take(const TerminalReply& reply) {
         std::string prefix = "Gi=" + std::string(kittyQueryId) + ";";
         if (text.starts_with(prefix) && text.substr(prefix.size()) == "OK") {
             kitty_ = true;
+        }
+        return;
+    }
+    case TerminalReply::Kind::GraphicsSettings: {
+        // CSI ? 2 ; 0 ; width ; height S: the sixel geometry, status 0 (success).
+        std::vector<int> p = parameters(reply.text);
+        if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] > 0 && p[3] > 0) {
+            sixelLimit_ = PixelSize{p[2], p[3]};
         }
         return;
     }

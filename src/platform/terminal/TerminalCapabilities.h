@@ -27,6 +27,14 @@ struct CellSize {
     bool operator==(const CellSize&) const = default;
 };
 
+// A size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PixelSize&) const = default;
+};
+
 // What the environment says about the terminal: its variables, and what chafa's terminal
 // database makes of them (it knows terminals by their variables but never asks them).
 struct TerminalEnvironment {
@@ -45,9 +53,9 @@ struct TerminalEnvironment {
 // environment.
 //
 // The batch asks for the device attributes (DA1: attribute 4 is sixel), the kitty graphics
-// protocol (a query that only terminals with the protocol answer, with OK) and the cell size in
-// pixels (CSI 16 t). DA1 goes last: every terminal answers it, and in order, so its answer ends
-// the wait for the others.
+// protocol (a query that only terminals with the protocol answer, with OK), the cell size in
+// pixels (CSI 16 t) and the largest sixel image (XTSMGRAPHICS). DA1 goes last: every terminal
+// answers it, and in order, so its answer ends the wait for the others.
 class TerminalCapabilities {
 public:
     explicit TerminalCapabilities(TerminalEnvironment environment);
@@ -67,6 +75,9 @@ public:
 
     // The cell size the terminal reported (CSI 16 t), if it did.
     std::optional<CellSize> reportedCellSize() const { return cellSize_; }
+    // The largest sixel image the terminal shows: as it reports it, else 1000 x 1000 (xterm's
+    // own limit, which it does not report: a larger image is not shown at all).
+    PixelSize sixelLimit() const { return sixelLimit_.value_or(PixelSize{1000, 1000}); }
     // Whether the terminal's own pixel size (TIOCGWINSZ) may be believed.
     bool trustsWindowPixels() const { return !environment_.multiplexer; }
 
@@ -82,6 +93,7 @@ private:
     bool sixel_ = false;
     bool kitty_ = false;
     std::optional<CellSize> cellSize_;
+    std::optional<PixelSize> sixelLimit_;
 };
 
 } // namespace molveran

@@ -273,7 +273,11 @@ private:
             session_.requestSize(
                 {std::max(size.rows, full.rows), std::max(size.columns, full.columns)});
         }
-        std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell);
+        std::optional<PixelSize> limit;
+        if (mode == PictureMode::Sixel) {
+            limit = capabilities_.sixelLimit();
+        }
+        std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell, limit);
         if (!bytes.empty()) {
             session_.setCleanup(PixelPicture::removal(mode));
             session_.write(bytes);

@@ -89,6 +89,20 @@ TEST_P(PicturePlacements, Place) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PicturePlacements, ::testing::ValuesIn(placementCases));
 
+TEST(PicturePlacement, NoLargerThanTheTerminalShows) {
+    // xterm shows no sixel image over 1000 pixels: twice the canvas would vanish.
+    auto p = placePicture(64, 170, {8, 16}, true, PixelSize{1000, 1000});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 640);
+    EXPECT_EQ(p->height, 480);
+    EXPECT_EQ(p->row, (63 - 30) / 2);
+    EXPECT_EQ(p->column, (170 - 80) / 2);
+    auto small = placePicture(64, 170, {8, 16}, true, PixelSize{400, 400});
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 400);
+    EXPECT_EQ(small->height, 300);
+}
+
 TEST(PicturePlacement, TheSizeThatShowsTheCanvasAtItsOwnSize) {
     CellCount vt340 = cellsForFullSize({8, 16}, true);
     EXPECT_EQ(vt340.rows, 31);

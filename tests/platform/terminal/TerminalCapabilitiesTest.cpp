@@ -176,6 +176,16 @@ TEST(TerminalCapabilities, AnsweredOnlyByTheDa1Reply) {
     EXPECT_TRUE(caps.answered());
 }
 
+TEST(TerminalCapabilities, TheLargestSixelImage) {
+    TerminalCapabilities caps(environmentOf({"TERM=foot"}));
+    EXPECT_EQ(caps.sixelLimit(), (PixelSize{1000, 1000})) << "xterm's, which it does not tell";
+    caps.take({Kind::GraphicsSettings, "?2;3;0"}); // a failure: nothing learnt
+    EXPECT_EQ(caps.sixelLimit(), (PixelSize{1000, 1000}));
+    caps.take({Kind::GraphicsSettings, "?2;0;10000;10000"});
+    EXPECT_EQ(caps.sixelLimit(), (PixelSize{10000, 10000}));
+    EXPECT_NE(TerminalCapabilities::queryBytes().find("\x1b[?2;1S"), std::string::npos);
+}
+
 TEST(TerminalCapabilities, WindowPixelsAreNotTrustedInsideTmux) {
     EXPECT_TRUE(TerminalCapabilities(environmentOf({"TERM=xterm"})).trustsWindowPixels());
     EXPECT_FALSE(TerminalCapabilities(environmentOf({"TERM=tmux"})).trustsWindowPixels());
