@@ -1,6 +1,6 @@
 // A small program on the terminal host alone, for the end-to-end tests: it writes to standard
 // error while the screen is taken, shows one line, and on a key ends normally (q), crashes with
-// a real memory fault (c) or aborts (a).
+// a real memory fault (c), aborts (a) or shows a canvas (g).
 
 #include "platform/terminal/TerminalHost.h"
 
@@ -35,6 +35,14 @@ int main() {
         }
         if (key->code == 'a') {
             std::abort();
+        }
+        if (key->code == 'g') {
+            Frame canvas;
+            canvas.mode = DisplayMode::Graphics;
+            for (int x = 0; x < CanvasWidth; ++x) {
+                canvas.pixel(x, 100) = 15;
+            }
+            host.present(canvas);
         }
     }
 }

@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 using test::PtyProgram;
 
 const std::string program = MOLVERAN_PROGRAM;
+const std::string probe = MOLVERAN_PROBE;
 
 // The keys of one design: NPN, 9 V, 1 kHz, 5 percent.
 constexpr std::string_view designKeys = "N\r9\r1000\r5\r";
@@ -434,6 +435,21 @@ TEST(TerminalPixels, SuspendTakesTheKittyImageAwayAndResumeShowsItAgain) {
     ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 2; }));
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalPixels, ACrashStillTakesTheKittyImageAway) {
+    for (char end : {'c', 'a'}) {
+        PtyProgram p(probe, kittyTerminal(30, 80));
+        ASSERT_TRUE(p.waitForText("PROBE")) << p.screenText();
+        p.type("g");
+        ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 1; }));
+        std::size_t shown = p.output().size();
+        p.type(std::string(1, end));
+        ASSERT_TRUE(p.waitForExit());
+        EXPECT_NE(p.output().find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\", shown), std::string::npos)
+            << "after " << end;
+        EXPECT_FALSE(p.screen().altScreen());
+    }
 }
 
 TEST(TerminalPixels, TheTerminalsOwnAnswerOutranksItsEnvironment) {
