@@ -26,6 +26,9 @@ constexpr float strayColourWeight = 2.0f;
 // A pixel a symbol shows in a colour that is not there costs this much on top of its distance:
 // a line shown thicker than it is looks wrong even where its pixels lie close to the line.
 constexpr float extraInk = 3.0f;
+// The price of each neighbouring cell that a line runs on into and that the symbol chosen
+// does not reach: a curve of few pixels in a cell still joins the cells around it.
+constexpr float brokenLine = 30.0f;
 // Pixels of one-pixel lines (a colour unlike both neighbours across it) count this many times
 // over: the lines are what makes a drawing recognisable, more than where one fill ends.
 constexpr float lineWeight = 4.0f;
@@ -153,6 +156,26 @@ Mask distances(const Rows& rows) {
         }
     }
     return d;
+}
+
+// Which edges of the cell the set reaches (Up, Down, Left, Right).
+std::uint8_t edgesOf(const Rows& rows) {
+    std::uint8_t edges = 0;
+    if (rows[0] != 0) {
+        edges |= 1; // Up
+    }
+    if (rows[H - 1] != 0) {
+        edges |= 2; // Down
+    }
+    for (std::uint8_t r : rows) {
+        if ((r & 0x80) != 0) {
+            edges |= 4; // Left
+        }
+        if ((r & 0x01) != 0) {
+            edges |= 8; // Right
+        }
+    }
+    return edges;
 }
 
 Rows inverse(const Rows& rows) {
@@ -296,7 +319,8 @@ void CellPicture::buildSymbols() {
     symbols_.clear();
     for (const Entry& e : entries) {
         symbols_.push_back({e.ch, e.shape.rows, distances(e.shape.rows),
-                            distances(inverse(e.shape.rows)), e.links, e.slanted});
+                            distances(inverse(e.shape.rows)), e.links, e.slanted,
+                            edgesOf(e.shape.rows), edgesOf(inverse(e.shape.rows))});
     }
 }
 
@@ -319,6 +343,38 @@ std::uint8_t CellPicture::Surroundings::links(std::uint8_t colour) const {
         }
     }
     return links;
+}
+
+std::uint8_t CellPicture::Surroundings::continues(std::uint8_t colour) const {
+    auto across = [&](int x, int y, int dx, int dy) {
+        if (at(x, y) != colour) {
+            return false;
+        }
+        for (int k = -1; k <= 1; ++k) {
+            if (at(x + dx + (dx == 0 ? k : 0), y + dy + (dy == 0 ? k : 0)) == colour) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::uint8_t edges = 0;
+    for (int x = 0; x < W; ++x) {
+        if (across(x, 0, 0, -1)) {
+            edges |= Up;
+        }
+        if (across(x, H - 1, 0, 1)) {
+            edges |= Down;
+        }
+    }
+    for (int y = 0; y < H; ++y) {
+        if (across(0, y, -1, 0)) {
+            edges |= Left;
+        }
+        if (across(W - 1, y, 1, 0)) {
+            edges |= Right;
+        }
+    }
+    return edges;
 }
 
 SymbolCell CellPicture::matchCell(const std::array<std::uint8_t, N>& pixels,
@@ -414,6 +470,8 @@ SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette
             }
             const std::uint8_t linksA = around.links(a);
             const std::uint8_t linksB = around.links(b);
+            // Only lines of b matter here: a drawing of fills has no thin lines to keep joined.
+            const std::uint8_t runsOnB = around.continues(b);
             const bool slantedA = slanted(inverse(inB), either);
             const bool slantedB = slanted(inB, either);
             for (const Symbol& s : symbols_) {
@@ -452,6 +510,15 @@ SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette
                     bool ink = (s.rows[static_cast<std::size_t>(st.y)] & (0x80 >> st.x)) != 0;
                     symbolInB += ink ? st.toB : st.toA;
                     symbolInA += ink ? st.toA : st.toB;
+                }
+                // A line that runs on into the neighbours on both sides (or more) is kept
+                // joined: a symbol that stops short of where it runs on pays for each break.
+                if (std::popcount(unsigned{runsOnB}) >= 2) {
+                    symbolInB += brokenLine *
+                                 static_cast<float>(std::popcount(unsigned(runsOnB & ~s.edges)));
+                    symbolInA +=
+                        brokenLine *
+                        static_cast<float>(std::popcount(unsigned(runsOnB & ~s.edgesInverse)));
                 }
                 if (!backgroundAllowed(a)) {
                     symbolInB += forbiddenBackground;

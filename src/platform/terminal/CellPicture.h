@@ -65,6 +65,9 @@ private:
         std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
         // Which edges of the cell the colour reaches (one bit each for up, down, left, right).
         std::uint8_t links(std::uint8_t colour) const;
+        // Which edges the colour crosses into the neighbouring cell: a pixel of it on the edge
+        // next to one beyond.
+        std::uint8_t continues(std::uint8_t colour) const;
 
     private:
         static std::size_t index(int x, int y) {
@@ -81,8 +84,10 @@ private:
         // pixel outside it.
         std::array<float, CellWidth * CellHeight> near;
         std::array<float, CellWidth * CellHeight> nearInverse;
-        std::uint8_t links; // a line's neighbours (up, down, left, right); 0 for blocks
-        bool slanted;       // a diagonal line
+        std::uint8_t links;        // a line's neighbours (up, down, left, right); 0 for blocks
+        bool slanted;              // a diagonal line
+        std::uint8_t edges;        // the edges the symbol's ink reaches
+        std::uint8_t edgesInverse; // the edges the rest of the cell reaches
     };
 
     void buildSymbols();

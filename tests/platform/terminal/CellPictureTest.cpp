@@ -182,6 +182,23 @@ TEST(CellPicture, ALineRunsThroughItsCellsAsOneSymbolAndPrintedCharactersReadAsT
     EXPECT_EQ(cells[0], (SymbolCell{U' ', blue, blue}));
 }
 
+TEST(CellPicture, AFewPixelsOfALineThatRunsOnStillJoinItsNeighbours) {
+    // A slanted line that only grazes the corner of the first cell: two of its pixels lie there,
+    // and it runs on into the cells to the right and below.
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (auto& p : f.pixels) {
+        p = blue;
+    }
+    for (int k = 0; k < 12; ++k) {
+        f.pixel(13 - k, 8 + k) = white;
+    }
+    CellPicture picture;
+    const auto& cells = picture.update(f);
+    EXPECT_NE(cells[0].ch, U' ') << "the line is not broken at the corner";
+    EXPECT_EQ(cells[0].fg, white);
+}
+
 TEST(CellPicture, ACellIsWorkedOutAgainWhenItsPixelsChange) {
     Frame f = lineFrame();
     CellPicture picture;
