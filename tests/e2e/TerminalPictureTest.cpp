@@ -437,6 +437,23 @@ TEST(TerminalPixels, SuspendTakesTheKittyImageAwayAndResumeShowsItAgain) {
     EXPECT_EQ(p.waitForExit(), 0);
 }
 
+TEST(TerminalPixels, AResizedTerminalGetsThePictureAgainInItsNewPlace) {
+    PtyProgram p(program, kittyTerminal(30, 80));
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 1; }));
+    std::size_t before = p.output().size();
+    p.resize(40, 100);
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 2; }));
+    std::string after = p.output().substr(before);
+    // Centred anew: rows 6 to 35, columns 11 to 90.
+    std::size_t image = after.find("\x1b_Ga=T");
+    ASSERT_NE(image, std::string::npos);
+    EXPECT_NE(after.rfind("\x1b[6;11H", image), std::string::npos);
+    EXPECT_NE(after.rfind("\x1b[2J", image), std::string::npos);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
 TEST(TerminalPixels, ACrashStillTakesTheKittyImageAway) {
     for (char end : {'c', 'a'}) {
         PtyProgram p(probe, kittyTerminal(30, 80));
