@@ -125,7 +125,8 @@ struct RgbPicture {
 
 // Decodes sixels with ImageMagick; an empty picture when it cannot.
 RgbPicture decodeSixel(const std::string& sixel) {
-    char name[] = "/tmp/molveran-sixel-XXXXXX";
+    std::string path = (std::filesystem::temp_directory_path() / "molveran-sixel-XXXXXX").string();
+    char* name = path.data();
     int fd = mkstemp(name);
     if (fd < 0) {
         return {};
@@ -286,8 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"truecolor", {"TERM=xterm-256color", "COLORTERM=truecolor"}, false, true},
         CellCase{"ansi16", {"TERM=xterm"}, false, false},
         CellCase{"linuxConsole", {"TERM=linux"}, true, false},
-        CellCase{
-            "insideTmux", {"TERM=tmux-256color", "TMUX=/tmp/tmux-0/default,1,0"}, false, false}),
+        CellCase{"insideTmux", {"TERM=tmux-256color", "TMUX=default,1,0"}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalCellPicture, TheSameDiffingAsTheTextScreen) {

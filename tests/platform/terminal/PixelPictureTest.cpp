@@ -241,7 +241,8 @@ TEST(PictureEncoding, SixelDecodesToThePicture) {
     ASSERT_TRUE(six.starts_with("\x1bP"));
     ASSERT_TRUE(six.ends_with("\x1b\\"));
 
-    char name[] = "/tmp/molveran-sixel-XXXXXX";
+    std::string path = (std::filesystem::temp_directory_path() / "molveran-sixel-XXXXXX").string();
+    char* name = path.data();
     int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, six.data(), six.size()), static_cast<ssize_t>(six.size()));

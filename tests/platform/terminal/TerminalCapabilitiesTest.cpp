@@ -30,7 +30,7 @@ TEST(TerminalEnvironment, WhatTheVariablesSay) {
         {{"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"}, false, false, false, true, false},
         {{"TERM=tmux-256color"}, true, false, false, false, false},
         {{"TERM=screen"}, true, false, false, false, false},
-        {{"TERM=xterm-256color", "TMUX=/tmp/tmux-0/default,1,0"}, true, false, false, false, false},
+        {{"TERM=xterm-256color", "TMUX=default,1,0"}, true, false, false, false, false},
         {{"TERM=linux"}, false, true, false, false, false},
     };
     for (const Case& c : cases) {
