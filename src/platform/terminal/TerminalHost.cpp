@@ -69,6 +69,7 @@ public:
             // Shown once the program waits for a key, so that a picture drawn in many steps goes
             // out once.
             canvas_ = frame;
+            canvasChanged_ = true;
             return;
         }
         canvas_.reset();
@@ -175,6 +176,7 @@ private:
             case TerminalInput::Kind::Reply:
                 // A late answer: it may change how the canvas is best shown.
                 capabilities_.take(in->reply);
+                canvasChanged_ = true;
                 showCanvas();
                 break;
             }
@@ -213,6 +215,7 @@ private:
             picture_->forget();
         }
         if (canvas_) {
+            canvasChanged_ = true;
             showCanvas();
         } else {
             show();
@@ -247,10 +250,12 @@ private:
         return std::nullopt;
     }
 
+    // Shows the canvas if it changed, or the terminal did, since it was last shown.
     void showCanvas() {
-        if (!canvas_) {
+        if (!canvas_ || !canvasChanged_) {
             return;
         }
+        canvasChanged_ = false;
         std::optional<CellSize> cell = cellSize();
         PictureMode mode = capabilities_.pictureMode(cell);
         if (mode == PictureMode::Cells) {
@@ -321,6 +326,7 @@ private:
     std::deque<TerminalInput> early_;
     // The canvas to show, while the display shows the canvas.
     std::optional<Frame> canvas_;
+    bool canvasChanged_ = false;
     std::optional<PixelPicture> picture_;
 };
 
