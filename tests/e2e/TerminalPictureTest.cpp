@@ -240,7 +240,7 @@ TEST_P(TerminalCellPicture, AFullDesignReadsExactlyAsTextWithTheLabelsInTheirCel
         for (int c = 0; c < 80; ++c) {
             VTermScreenCell cell = vt.cell(row - 1, c);
             char32_t ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-            text += test::VtermScreen::utf8(ch >= 0x2500 && ch <= 0x259F ? U' ' : ch);
+            text += utf8(ch >= 0x2500 && ch <= 0x259F ? U' ' : ch);
         }
         std::string want;
         for (char c : test::glyphRowText(canvas, row)) {

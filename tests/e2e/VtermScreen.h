@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Cp437.h"
+
 // A terminal emulator for tests: libvterm fed with what a program writes, read back cell by
 // cell (characters, colours, blink), with the cursor and the screen modes it was told about.
 
@@ -63,7 +65,7 @@ public:
         std::string s;
         for (int c = from; c < from + count; ++c) {
             VTermScreenCell cl = cell(row, c);
-            s += utf8(cl.chars[0] == 0 ? U' ' : static_cast<char32_t>(cl.chars[0]));
+            s += molveran::utf8(cl.chars[0] == 0 ? U' ' : static_cast<char32_t>(cl.chars[0]));
         }
         return s;
     }
@@ -85,26 +87,6 @@ public:
     std::string takeOutput() {
         std::string s;
         s.swap(output_);
-        return s;
-    }
-
-    static std::string utf8(char32_t cp) {
-        std::string s;
-        if (cp < 0x80) {
-            s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        }
         return s;
     }
 
