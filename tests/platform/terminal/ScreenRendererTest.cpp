@@ -148,7 +148,7 @@ TEST(ScreenRenderer, RandomChangesKeepTheTerminalInStep) {
             for (int r = 1; r <= 25; ++r) {
                 std::string want;
                 for (int c = 1; c <= 80; ++c) {
-                    want += VtermScreen::utf8(cp437ToUnicode(f.cell(r, c).ch));
+                    want += utf8(cp437ToUnicode(f.cell(r, c).ch));
                 }
                 ASSERT_EQ(vt.text(r - 1), want) << "step " << step << " row " << r;
             }
