@@ -5,6 +5,7 @@
 //     is presented, as the program does (text changes reach the screen at once), beside the
 //     bytes of its last frame drawn alone;
 //   - the frames and bytes for one character typed at the title's prompt;
+//   - making the terminal renderer, which the terminal host does at start-up;
 //   - reading and showing a number, a fill of the whole canvas.
 
 #include "DesignScript.h"
@@ -65,6 +66,15 @@ std::size_t renderedBytes(ScreenRenderer& renderer, const std::vector<Frame>& fr
     }
     return bytes;
 }
+
+// What the terminal host's renderer costs before it draws anything (it is made at start-up).
+void rendererConstruction(benchmark::State& state) {
+    for (auto _ : state) {
+        ScreenRenderer renderer(ColorMode::Palette256);
+        benchmark::DoNotOptimize(renderer);
+    }
+}
+BENCHMARK(rendererConstruction)->Unit(benchmark::kMicrosecond);
 
 void titleEveryFramePresented(benchmark::State& state) {
     const auto frames = titleFrames();

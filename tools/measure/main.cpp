@@ -68,12 +68,15 @@ double ms(PtyRun::Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The tests run after every read, so they must cost next to nothing beside the program's own
+// work: a slow test would delay the reading of a program that writes in many small pieces.
+// The cursor comes first: the programs show it only once their screen is complete.
 bool titleShown(const PtyRun& run) {
-    return run.shows(titleFooter) && run.cursorVisible();
+    return run.cursorVisible() && run.shows(titleFooter);
 }
 
 bool dialogShown(const PtyRun& run) {
-    return run.shows(dialogText) && run.shows("OK") && run.cursorVisible();
+    return run.cursorVisible() && run.shows(dialogText) && run.shows("OK");
 }
 
 // ---- Bytes ---------------------------------------------------------------------------------
@@ -93,7 +96,7 @@ ScreenBytes screenBytes(const std::string& program) {
     run.waitQuiet(300ms, 5s);
     b.title = run.bytes();
     run.type("a");
-    bool echoed = run.waitFor([&] { return run.row(24).find("continue.a") != std::string::npos; });
+    bool echoed = run.waitFor([&] { return run.shows("continue.a"); });
     run.waitQuiet(300ms, 5s);
     b.typed = run.bytes() - b.title;
     b.ok = echoed;
@@ -268,9 +271,9 @@ int main(int argc, char** argv) {
          dialog.empty() ? noDialog : "dialog --msgbox", msText(dialogStart)},
         {"", "", "ncurses, the same cells", msText(cursesStart)},
         {"Processor time while idle " + idleText + " at the title's line prompt",
-         atTitle.seconds < 0 ? "failed" : format("%.4f s", atTitle.seconds), "target", "0 s"},
+         atTitle.seconds < 0 ? "failed" : format("%.6f s", atTitle.seconds), "target", "0 s"},
         {"Processor time while idle " + idleText + " at the repeat prompt (canvas)",
-         atRepeat.seconds < 0 ? "failed" : format("%.4f s", atRepeat.seconds), "target", "0 s"},
+         atRepeat.seconds < 0 ? "failed" : format("%.6f s", atRepeat.seconds), "target", "0 s"},
         {"Peak resident memory, start to the title's prompt", kibText(titlePeak),
          dialog.empty() ? noDialog : "dialog --msgbox", kibText(dialogPeak)},
         {"", "", "ncurses, the same cells", kibText(cursesPeak)},
