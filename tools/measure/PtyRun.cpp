@@ -1,5 +1,7 @@
 #include "PtyRun.h"
 
+#include "platform/Cp437.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -16,29 +18,6 @@
 
 namespace molveran::measure {
 
-namespace {
-
-std::string utf8(std::uint32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
-} // namespace
 
 PtyRun::PtyRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                int rows, int columns) {
@@ -165,7 +144,7 @@ std::string PtyRun::row(int r) const {
     for (int c = 0; c < columns; ++c) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
-        s += utf8(cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+        s += molveran::utf8(cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
     }
     return s;
 }
