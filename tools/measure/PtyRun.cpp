@@ -18,7 +18,6 @@
 
 namespace molveran::measure {
 
-
 PtyRun::PtyRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                int rows, int columns) {
     vt_ = vterm_new(rows, columns);
