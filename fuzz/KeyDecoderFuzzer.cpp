@@ -3,11 +3,8 @@
 // Each chunk is one control byte (the low four bits: how many bytes follow, the high four:
 // how many tens of milliseconds passed since the chunk before) and its bytes. Two oracles: the
 // same bytes fed one at a time at a single moment decode exactly as they do fed all at once,
-// and every decision whose time has come is made within a few calls of advance(), so nothing
-// stays pending once enough time has passed.
-//
-// A few calls, not one: a broken character inside a paste that never ended is dropped by one
-// call and the paste given up only by the next (the host's wait simply goes round once more).
+// and one call of advance() makes every decision whose time has come, so nothing stays
+// pending once enough time has passed.
 
 #include "FuzzCheck.h"
 #include "platform/terminal/KeyDecoder.h"
@@ -27,17 +24,11 @@ namespace {
 const Clock::time_point start = Clock::time_point{} + std::chrono::hours(1);
 constexpr auto longAfter = std::chrono::hours(1);
 
-// Makes every decision due by `now`; a waiting host calls advance() again as long as the
-// deadline it is given has passed.
+// Makes every decision due by `now` with one call, as a waiting host does.
 void settle(KeyDecoder& decoder, Clock::time_point now) {
-    for (int calls = 0; calls < 4; ++calls) {
-        auto due = decoder.deadline();
-        if (!due || *due > now) {
-            return;
-        }
-        decoder.advance(now);
-    }
-    check(false, "every due decision is made within a few calls of advance()");
+    decoder.advance(now);
+    auto due = decoder.deadline();
+    check(!due || *due > now, "one call of advance() makes every decision that is due");
 }
 
 void drain(KeyDecoder& decoder, std::vector<TerminalInput>& out) {

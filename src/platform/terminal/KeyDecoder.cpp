@@ -166,10 +166,14 @@ std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::advance(Clock::time_point now) {
-    auto due = deadline();
-    if (!due || now < *due) {
-        return;
+    // Settles everything that is due, not just the first thing: a sequence dropped inside a
+    // paste whose end never came leaves the paste itself due as well.
+    for (auto due = deadline(); due && now >= *due; due = deadline()) {
+        settleDue();
     }
+}
+
+void KeyDecoder::settleDue() {
     if (state_ == State::Ground) {
         pasting_ = false;
         return;

@@ -90,6 +90,8 @@ private:
         Utf8,      // inside a multi-byte UTF-8 character
     };
 
+    // Makes the one decision that deadline() names; the caller has checked it is due.
+    void settleDue();
     void byte(std::uint8_t b, Clock::time_point now);
     void ground(std::uint8_t b);
     void escape(std::uint8_t b, Clock::time_point now);

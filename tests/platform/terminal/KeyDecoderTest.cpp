@@ -317,6 +317,19 @@ TEST(KeyDecoderPaste, APasteWithoutItsEndLetsKeysThroughAgainAfterTheTimeout) {
     EXPECT_EQ(drain(d), Inputs{breakKey});
 }
 
+TEST(KeyDecoderPaste, OneLateCallSettlesACutOffCharacterAndItsPaste) {
+    // The character is dropped and the paste given up by the same call: nothing may be left
+    // with a deadline already past, or a waiting host would spin on it.
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed("\x1b[200~\xe2", t0);
+    d.advance(t0 + std::chrono::hours(1));
+    EXPECT_FALSE(d.deadline());
+    EXPECT_EQ(drain(d), Inputs{});
+    d.feed("\x03", t0 + std::chrono::hours(1));
+    EXPECT_EQ(drain(d), Inputs{breakKey});
+}
+
 TEST(KeyDecoderTiming, PollingPastTheDeadlineDecidesEsc) {
     // A caller that only ever asks without waiting still gets the Esc once its time is up.
     KeyDecoder d;
