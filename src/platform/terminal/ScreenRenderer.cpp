@@ -3,6 +3,8 @@
 #include "platform/Cp437.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace molveran {
 
@@ -101,12 +103,40 @@ std::string ScreenRenderer::render() {
         return out;
     }
     bool full = !shownValid_;
+    // Where the picture fills the terminal, clearing the screen in the background of its most
+    // common blank leaves only the other cells to draw; terminals erase in the current
+    // background colour.
+    bool fillsTerminal = terminalRows_ == rows_ && terminalColumns_ == columnsNeeded;
+    std::optional<Cell> clearTo;
+    if (fillsTerminal) {
+        clearTo = commonBlank();
+        if (clearTo && !full) {
+            // Worth it only when it saves redrawing much more than it spoils.
+            std::size_t changed = 0;
+            std::size_t others = 0;
+            for (std::size_t i = 0; i < wanted_.size(); ++i) {
+                changed += wanted_[i] == shown_[i] ? 0 : 1;
+                others += wanted_[i] == *clearTo ? 0 : 1;
+            }
+            if (others + 16 >= changed) {
+                clearTo.reset();
+            }
+        }
+    }
     if (full) {
         setCursorVisible(out, false);
-        out += "\x1b[0m\x1b[2J";
+        out += "\x1b[0m";
         pen_.reset();
         at_.reset();
         noticeShown_ = false;
+    }
+    if (clearTo) {
+        setPen(out, clearTo->pen);
+        out += "\x1b[2J"; // the cursor stays where it is
+        shown_.assign(wanted_.size(), *clearTo);
+        full = false;
+    } else if (full) {
+        out += "\x1b[2J";
     }
     // From here on the cells that are not redrawn are as shown_ says, which lets a cursor move
     // rewrite a few unchanged cells when that is shorter than the move.
@@ -117,6 +147,22 @@ std::string ScreenRenderer::render() {
             const Cell& w = wanted_[i];
             if (!full && shown_[i] == w) {
                 continue;
+            }
+            if (int run = blankRun(r, c); run > 0) {
+                // The rest of the row (EL) when it ends at the terminal's edge, else the run
+                // (ECH); neither moves the cursor. Worth it where the blanks would cost more
+                // than the erase and a move on afterwards.
+                bool toEdge =
+                    c + run == columnsNeeded && left() + columnsNeeded == terminalColumns_;
+                std::string erase = toEdge ? "\x1b[K" : csi(run, 'X');
+                if (static_cast<std::size_t>(run) > erase.size() + 3) {
+                    moveTo(out, {top() + r, left() + c});
+                    setPen(out, w.pen);
+                    out += erase;
+                    std::fill_n(shown_.begin() + static_cast<std::ptrdiff_t>(i), run, w);
+                    c += run - 1;
+                    continue;
+                }
             }
             moveTo(out, {top() + r, left() + c});
             setPen(out, w.pen);
@@ -131,6 +177,11 @@ std::string ScreenRenderer::render() {
         }
     }
     shownValid_ = true;
+    if (clearTo) {
+        // The colours of the cleared screen are the likeliest ones of the next change (text
+        // typed or erased on it), as they are after the screen is drawn cell by cell.
+        setPen(out, clearTo->pen);
+    }
 
     if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_) {
         int column = std::clamp(wantedCursor_.column, 1, columnsNeeded);
@@ -145,6 +196,38 @@ std::string ScreenRenderer::render() {
         setCursorVisible(out, false);
     }
     return out;
+}
+
+std::optional<ScreenRenderer::Cell> ScreenRenderer::commonBlank() const {
+    std::vector<std::pair<Pen, int>> counts;
+    for (const Cell& w : wanted_) {
+        if (!erasable(w)) {
+            continue;
+        }
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&w](const auto& entry) { return entry.first == w.pen; });
+        if (it == counts.end()) {
+            counts.emplace_back(w.pen, 1);
+        } else {
+            ++it->second;
+        }
+    }
+    auto most = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end()) {
+        return std::nullopt;
+    }
+    return Cell{U' ', most->first};
+}
+
+int ScreenRenderer::blankRun(int row, int column) const {
+    auto first = wanted_.begin() + row * columnsNeeded + column;
+    if (!erasable(*first)) {
+        return 0;
+    }
+    auto end = wanted_.begin() + (row + 1) * columnsNeeded;
+    auto last = std::find_if(first, end, [&first](const Cell& w) { return !(w == *first); });
+    return static_cast<int>(last - first);
 }
 
 void ScreenRenderer::drawNotice(std::string& out) {

@@ -74,6 +74,14 @@ private:
         bool operator==(const Place&) const = default;
     };
 
+    // A blank the terminal can make by erasing: erased cells take the current colours (and
+    // lose blink), so only a blank without blink.
+    static bool erasable(const Cell& cell) { return cell.ch == U' ' && !cell.pen.blink; }
+    // The erasable blank most common in the wanted picture, if any.
+    std::optional<Cell> commonBlank() const;
+    // How many cells from (row, column) of the wanted picture on that row are the same
+    // erasable blank; 0 when that cell is not one.
+    int blankRun(int row, int column) const;
     void drawNotice(std::string& out);
     void moveTo(std::string& out, Place to);
     void setPen(std::string& out, const Pen& pen);

@@ -191,6 +191,106 @@ TEST(ScreenRenderer, ColourModes) {
     }
 }
 
+// A screen of blanks in one colour, as a clear leaves it.
+Frame clearedFrame(std::uint8_t fg, std::uint8_t bg) {
+    Frame f;
+    for (auto& c : f.text) {
+        c = {' ', fg, bg, false};
+    }
+    return f;
+}
+
+// The terminal shows blanks in these display colours over the whole frame, as the colour mode
+// sends them.
+void expectBlanks(const VtermScreen& vt, ColorMode mode, int fg, int bg, int top = 0,
+                  int left = 0) {
+    const Palette palette = defaultPalette();
+    auto same = [mode, &palette](const VtermScreen::Color& got, int index) {
+        switch (mode) {
+        case ColorMode::TrueColor:
+            return Rgb{got.r, got.g, got.b} == palette[static_cast<std::size_t>(index)];
+        case ColorMode::Palette256:
+            return got.indexed &&
+                   got.index == nearestPaletteColor(palette[static_cast<std::size_t>(index)]);
+        case ColorMode::Ansi16:
+            return got.indexed && got.index == ansiColor(index);
+        }
+        return false;
+    };
+    for (int r = top; r < top + TextRows; ++r) {
+        for (int c = left; c < left + TextColumns; ++c) {
+            ASSERT_EQ(vt.text(r, c, 1), " ") << r << "," << c;
+            ASSERT_TRUE(same(vt.foreground(r, c), fg)) << "fg at " << r << "," << c;
+            ASSERT_TRUE(same(vt.background(r, c), bg)) << "bg at " << r << "," << c;
+            ASSERT_FALSE(vt.blink(r, c)) << r << "," << c;
+        }
+    }
+}
+
+TEST(ScreenRenderer, AClearedScreenIsErasedInItsColourNotPainted) {
+    // Erasing takes the current background; 2000 blanks written one by one cost over 2000
+    // bytes. The same whether the clear is the first frame or comes after other text.
+    for (ColorMode mode : {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Ansi16}) {
+        for (bool first : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " first " << first);
+            ScreenRenderer renderer(mode);
+            VtermScreen vt(25, 80);
+            if (!first) {
+                vt.write(renderer.render(sampleFrame()));
+            }
+            std::string bytes = renderer.render(clearedFrame(1, 3));
+            EXPECT_LT(bytes.size(), 100u) << ::testing::PrintToString(bytes);
+            vt.write(bytes);
+            expectBlanks(vt, mode, 1, 3);
+            // And text drawn on it afterwards lands where it should.
+            Frame f = sampleFrame();
+            vt.write(renderer.render(f));
+            if (mode == ColorMode::TrueColor) {
+                expectShows(vt, f);
+            }
+            EXPECT_EQ(vt.text(5, 24, 32), "TRANSISTOR ASTABLE MULTIVIBRATOR");
+        }
+    }
+}
+
+TEST(ScreenRenderer, BlankRunsInALargerTerminalLeaveTheMarginsAlone) {
+    // The screen does not fill the terminal, so no erase may reach past its edges.
+    ScreenRenderer renderer(ColorMode::TrueColor, 31, 100);
+    VtermScreen vt(31, 100);
+    std::string bytes = renderer.render(clearedFrame(1, 3));
+    EXPECT_LT(bytes.size(), 25u * 12) << ::testing::PrintToString(bytes);
+    vt.write(bytes);
+    expectBlanks(vt, ColorMode::TrueColor, 1, 3, 3, 10);
+    for (int r = 0; r < 31; ++r) {
+        for (int c : {0, 9, 90, 99}) {
+            ASSERT_TRUE(vt.background(r, c).isDefault) << r << "," << c;
+        }
+    }
+    for (int c : {0, 50, 99}) {
+        ASSERT_TRUE(vt.background(2, c).isDefault) << c;
+        ASSERT_TRUE(vt.background(28, c).isDefault) << c;
+    }
+}
+
+TEST(ScreenRenderer, BlankRunsInsideARowKeepTheCursorInStep) {
+    // Runs of blanks between text, in several colours, with text right after each run.
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    VtermScreen vt(25, 80);
+    Frame f = sampleFrame();
+    vt.write(renderer.render(f));
+    for (int c = 1; c <= 80; ++c) {
+        f.cell(10, c) = {c % 20 == 0 ? std::uint8_t('x') : std::uint8_t(' '), 15,
+                         static_cast<std::uint8_t>(c / 20), false};
+        f.cell(11, c) = {' ', 7, static_cast<std::uint8_t>(c <= 30 ? 2 : 4), false};
+    }
+    f.cell(11, 79) = {'y', 7, 4, false};
+    std::string bytes = renderer.render(f);
+    EXPECT_EQ(bytes.find(std::string(10, ' ')), std::string::npos)
+        << ::testing::PrintToString(bytes);
+    vt.write(bytes);
+    expectShows(vt, f);
+}
+
 TEST(ScreenRenderer, SixteenColoursReachTheTerminalAsAnsiIndices) {
     ScreenRenderer renderer(ColorMode::Ansi16);
     VtermScreen vt(25, 80);
