@@ -224,9 +224,7 @@ int distance(Rgb a, Rgb b) {
 
 } // namespace
 
-CellPicture::CellPicture(SymbolSet symbols) : set_(symbols) {
-    buildSymbols();
-}
+CellPicture::CellPicture(SymbolSet symbols) : set_(symbols) {}
 
 void CellPicture::setBrightBackgrounds(bool allowed) {
     if (allowed != brightBackgrounds_) {
@@ -238,12 +236,22 @@ void CellPicture::setBrightBackgrounds(bool allowed) {
 void CellPicture::setSymbolSet(SymbolSet symbols) {
     if (symbols != set_) {
         set_ = symbols;
-        buildSymbols();
         valid_ = false;
     }
 }
 
-void CellPicture::buildSymbols() {
+const std::vector<CellPicture::Symbol>& CellPicture::symbols(SymbolSet set) {
+    // Made the first time a picture is worked out, not at start-up: the text screen never
+    // needs them.
+    if (set == SymbolSet::Cp437) {
+        static const std::vector<Symbol> cp437 = buildSymbols(SymbolSet::Cp437);
+        return cp437;
+    }
+    static const std::vector<Symbol> common = buildSymbols(SymbolSet::Common);
+    return common;
+}
+
+std::vector<CellPicture::Symbol> CellPicture::buildSymbols(SymbolSet set) {
     struct Entry {
         char32_t ch;
         Shape shape;
@@ -275,7 +283,7 @@ void CellPicture::buildSymbols() {
         box(U'\u2534', Up | Left | Right),
         box(U'\u253C', Up | Down | Left | Right),
     };
-    if (set_ == SymbolSet::Common) {
+    if (set == SymbolSet::Common) {
         Shape cross = diagonal(true);
         for (int y = 0; y < H; ++y) {
             cross.rows[static_cast<std::size_t>(y)] |=
@@ -316,12 +324,14 @@ void CellPicture::buildSymbols() {
         };
         entries.insert(entries.end(), more.begin(), more.end());
     }
-    symbols_.clear();
+    std::vector<Symbol> made;
+    made.reserve(entries.size());
     for (const Entry& e : entries) {
-        symbols_.push_back({e.ch, e.shape.rows, distances(e.shape.rows),
-                            distances(inverse(e.shape.rows)), e.links, e.slanted,
-                            edgesOf(e.shape.rows), edgesOf(inverse(e.shape.rows))});
+        made.push_back({e.ch, e.shape.rows, distances(e.shape.rows),
+                        distances(inverse(e.shape.rows)), e.links, e.slanted, edgesOf(e.shape.rows),
+                        edgesOf(inverse(e.shape.rows))});
     }
+    return made;
 }
 
 std::uint8_t CellPicture::Surroundings::links(std::uint8_t colour) const {
@@ -474,7 +484,7 @@ SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette
             const std::uint8_t runsOnB = around.continues(b);
             const bool slantedA = slanted(inverse(inB), either);
             const bool slantedB = slanted(inB, either);
-            for (const Symbol& s : symbols_) {
+            for (const Symbol& s : symbols(set_)) {
                 // A line symbol only where the drawing reaches each edge that the symbol's line
                 // runs to, so that a straight line never turns into a corner that leads nowhere.
                 // A slanted line only for slanted drawing: none of its own straight runs is long.

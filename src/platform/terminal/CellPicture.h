@@ -90,11 +90,12 @@ private:
         std::uint8_t edgesInverse; // the edges the rest of the cell reaches
     };
 
-    void buildSymbols();
+    static std::vector<Symbol> buildSymbols(SymbolSet set);
+    // The symbols of a set, made once when first asked for and shared by every picture.
+    static const std::vector<Symbol>& symbols(SymbolSet set);
 
     SymbolSet set_;
     bool brightBackgrounds_ = true;
-    std::vector<Symbol> symbols_;
 
     std::vector<SymbolCell> cells_;
     std::vector<SymbolCell> matched_;  // what the pixels alone give, printed characters aside
