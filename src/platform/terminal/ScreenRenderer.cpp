@@ -103,26 +103,6 @@ std::string ScreenRenderer::render() {
         return out;
     }
     bool full = !shownValid_;
-    // Where the picture fills the terminal, clearing the screen in the background of its most
-    // common blank leaves only the other cells to draw; terminals erase in the current
-    // background colour.
-    bool fillsTerminal = terminalRows_ == rows_ && terminalColumns_ == columnsNeeded;
-    std::optional<Cell> clearTo;
-    if (fillsTerminal) {
-        clearTo = commonBlank();
-        if (clearTo && !full) {
-            // Worth it only when it saves redrawing much more than it spoils.
-            std::size_t changed = 0;
-            std::size_t others = 0;
-            for (std::size_t i = 0; i < wanted_.size(); ++i) {
-                changed += wanted_[i] == shown_[i] ? 0 : 1;
-                others += wanted_[i] == *clearTo ? 0 : 1;
-            }
-            if (others + 16 >= changed) {
-                clearTo.reset();
-            }
-        }
-    }
     if (full) {
         setCursorVisible(out, false);
         out += "\x1b[0m";
@@ -130,6 +110,66 @@ std::string ScreenRenderer::render() {
         at_.reset();
         noticeShown_ = false;
     }
+    // Where the picture fills the terminal, clearing the screen in the background of its most
+    // common blank leaves only the other cells to draw; terminals erase in the current
+    // background colour.
+    bool fillsTerminal = terminalRows_ == rows_ && terminalColumns_ == columnsNeeded;
+    std::optional<Cell> clearTo = fillsTerminal ? commonBlank() : std::nullopt;
+    if (full || !clearTo) {
+        drawCells(out, clearTo, full);
+    } else if (clearWorthTrying(*clearTo)) {
+        // Both ways, and the shorter is sent; either leaves shown_ as wanted_.
+        const auto at = at_;
+        const auto pen = pen_;
+        const std::vector<Cell> shown = shown_;
+        std::string cleared;
+        drawCells(cleared, clearTo, false);
+        const auto clearedAt = at_;
+        const auto clearedPen = pen_;
+        shown_ = shown;
+        at_ = at;
+        pen_ = pen;
+        std::string changed;
+        drawCells(changed, std::nullopt, false);
+        if (cleared.size() < changed.size()) {
+            out += cleared;
+            at_ = clearedAt;
+            pen_ = clearedPen;
+        } else {
+            out += changed;
+        }
+    } else {
+        drawCells(out, std::nullopt, false);
+    }
+
+    if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_) {
+        int column = std::clamp(wantedCursor_.column, 1, columnsNeeded);
+        moveTo(out, {top() + wantedCursor_.row - 1, left() + column - 1});
+        if (cursorShapes_ && cursorShape_ != wantedCursor_.shape) {
+            // DECSCUSR: steady underline while overwriting, steady block while inserting.
+            out += wantedCursor_.shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+            cursorShape_ = wantedCursor_.shape;
+        }
+        setCursorVisible(out, true);
+    } else {
+        setCursorVisible(out, false);
+    }
+    return out;
+}
+
+bool ScreenRenderer::clearWorthTrying(const Cell& clearTo) const {
+    // Only when it may save redrawing much more than it spoils.
+    std::size_t changed = 0;
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+        changed += wanted_[i] == shown_[i] ? 0 : 1;
+        others += wanted_[i] == clearTo ? 0 : 1;
+    }
+    return others + 16 < changed;
+}
+
+void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bool full) {
+    const bool whole = full;
     if (clearTo) {
         setPen(out, clearTo->pen);
         out += "\x1b[2J"; // the cursor stays where it is
@@ -177,25 +217,11 @@ std::string ScreenRenderer::render() {
         }
     }
     shownValid_ = true;
-    if (clearTo) {
+    if (clearTo && whole) {
         // The colours of the cleared screen are the likeliest ones of the next change (text
         // typed or erased on it), as they are after the screen is drawn cell by cell.
         setPen(out, clearTo->pen);
     }
-
-    if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_) {
-        int column = std::clamp(wantedCursor_.column, 1, columnsNeeded);
-        moveTo(out, {top() + wantedCursor_.row - 1, left() + column - 1});
-        if (cursorShapes_ && cursorShape_ != wantedCursor_.shape) {
-            // DECSCUSR: steady underline while overwriting, steady block while inserting.
-            out += wantedCursor_.shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
-            cursorShape_ = wantedCursor_.shape;
-        }
-        setCursorVisible(out, true);
-    } else {
-        setCursorVisible(out, false);
-    }
-    return out;
 }
 
 std::optional<ScreenRenderer::Cell> ScreenRenderer::commonBlank() const {

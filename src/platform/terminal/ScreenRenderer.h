@@ -82,6 +82,11 @@ private:
     // How many cells from (row, column) of the wanted picture on that row are the same
     // erasable blank; 0 when that cell is not one.
     int blankRun(int row, int column) const;
+    // Whether clearing the screen to this blank may cost less than drawing what changed.
+    bool clearWorthTrying(const Cell& clearTo) const;
+    // The cells that differ from what is shown (all of them when `full`), after clearing the
+    // screen to `clearTo` if given.
+    void drawCells(std::string& out, std::optional<Cell> clearTo, bool full);
     void drawNotice(std::string& out);
     void moveTo(std::string& out, Place to);
     void setPen(std::string& out, const Pen& pen);
