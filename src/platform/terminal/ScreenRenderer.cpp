@@ -34,6 +34,9 @@ std::string cursorPosition(int row, int column) {
     return s;
 }
 
+// How many cells fewer a clear of the screen must leave to draw before it is tried.
+constexpr std::size_t clearMargin = 16;
+
 } // namespace
 
 ScreenRenderer::ScreenRenderer(ColorMode mode, int terminalRows, int terminalColumns)
@@ -114,10 +117,16 @@ std::string ScreenRenderer::render() {
     // common blank leaves only the other cells to draw; terminals erase in the current
     // background colour.
     bool fillsTerminal = terminalRows_ == rows_ && terminalColumns_ == columnsNeeded;
-    std::optional<Cell> clearTo = fillsTerminal ? commonBlank() : std::nullopt;
+    // While drawing changes, only a change of most of the screen may gain from it; erasing
+    // within the rows does well for the rest.
+    std::optional<Cell> clearTo;
+    std::size_t changed = full || !fillsTerminal ? wanted_.size() : changedCells();
+    if (fillsTerminal && (full || changed > wanted_.size() / 4)) {
+        clearTo = commonBlank();
+    }
     if (full || !clearTo) {
         drawCells(out, clearTo, full);
-    } else if (clearWorthTrying(*clearTo)) {
+    } else if (clearWorthTrying(*clearTo, changed)) {
         // Both ways, and the shorter is sent; either leaves shown_ as wanted_.
         const auto at = at_;
         const auto pen = pen_;
@@ -157,15 +166,19 @@ std::string ScreenRenderer::render() {
     return out;
 }
 
-bool ScreenRenderer::clearWorthTrying(const Cell& clearTo) const {
+bool ScreenRenderer::clearWorthTrying(const Cell& clearTo, std::size_t changed) const {
     // Only when it may save redrawing much more than it spoils.
+    auto others = static_cast<std::size_t>(std::count_if(
+        wanted_.begin(), wanted_.end(), [&clearTo](const Cell& w) { return !(w == clearTo); }));
+    return others + clearMargin < changed;
+}
+
+std::size_t ScreenRenderer::changedCells() const {
     std::size_t changed = 0;
-    std::size_t others = 0;
     for (std::size_t i = 0; i < wanted_.size(); ++i) {
         changed += wanted_[i] == shown_[i] ? 0 : 1;
-        others += wanted_[i] == clearTo ? 0 : 1;
     }
-    return others + 16 < changed;
+    return changed;
 }
 
 void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bool full) {
@@ -182,13 +195,14 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
     // rewrite a few unchanged cells when that is shorter than the move.
     shownValid_ = !full;
     for (int r = 0; r < rows_; ++r) {
+        int shortRunEnd = 0; // the end of a run of blanks found too short to erase
         for (int c = 0; c < columnsNeeded; ++c) {
             auto i = static_cast<std::size_t>(r * columnsNeeded + c);
             const Cell& w = wanted_[i];
             if (!full && shown_[i] == w) {
                 continue;
             }
-            if (int run = blankRun(r, c); run > 0) {
+            if (int run = c < shortRunEnd ? 0 : blankRun(r, c); run > 0) {
                 // The rest of the row (EL) when it ends at the terminal's edge, else the run
                 // (ECH); neither moves the cursor. Worth it where the blanks would cost more
                 // than the erase and a move on afterwards.
@@ -203,6 +217,7 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
                     c += run - 1;
                     continue;
                 }
+                shortRunEnd = c + run;
             }
             moveTo(out, {top() + r, left() + c});
             setPen(out, w.pen);

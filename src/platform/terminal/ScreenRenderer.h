@@ -82,8 +82,11 @@ private:
     // How many cells from (row, column) of the wanted picture on that row are the same
     // erasable blank; 0 when that cell is not one.
     int blankRun(int row, int column) const;
-    // Whether clearing the screen to this blank may cost less than drawing what changed.
-    bool clearWorthTrying(const Cell& clearTo) const;
+    // Whether clearing the screen to this blank may cost less than drawing the `changed`
+    // cells.
+    bool clearWorthTrying(const Cell& clearTo, std::size_t changed) const;
+    // How many cells of the wanted picture differ from what is shown.
+    std::size_t changedCells() const;
     // The cells that differ from what is shown (all of them when `full`), after clearing the
     // screen to `clearTo` if given.
     void drawCells(std::string& out, std::optional<Cell> clearTo, bool full);
