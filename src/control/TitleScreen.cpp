@@ -28,11 +28,6 @@ constexpr std::array<std::string_view, 6> description = {
 
 } // namespace
 
-void TitleScreen::printAt(int row, int column, std::string_view text) {
-    screen_.moveCursor(row, column);
-    screen_.printText(text, true);
-}
-
 void TitleScreen::showTitleScreen() {
     TextScreen& s = screen_;
     const std::string edge = s.repeatChar(41, horizontal);
@@ -42,53 +37,53 @@ void TitleScreen::showTitleScreen() {
     s.clearScreen();
 
     s.setColors(15, 1);
-    printAt(2, 1, s.repeatChar(38, ' ') + "VEKT" + s.repeatChar(38, ' '));
-    printAt(6, boxInner, "    TRANSISTOR ASTABLE MULTIVIBRATOR     ");
-    printAt(7, boxInner, s.repeatChar(41, ' '));
+    screen_.printAt(2, 1, s.repeatChar(38, ' ') + "VEKT" + s.repeatChar(38, ' '));
+    screen_.printAt(6, boxInner, "    TRANSISTOR ASTABLE MULTIVIBRATOR     ");
+    screen_.printAt(7, boxInner, s.repeatChar(41, ' '));
 
     s.setColors(14, 9);
-    printAt(5, boxInner, edge);
-    printAt(5, boxLeft, box(topLeft));
-    printAt(5, boxRight, box(topRight));
+    screen_.printAt(5, boxInner, edge);
+    screen_.printAt(5, boxLeft, box(topLeft));
+    screen_.printAt(5, boxRight, box(topRight));
     for (int row = 6; row <= 7; ++row) {
-        printAt(row, boxLeft, box(vertical));
-        printAt(row, boxRight, box(vertical));
+        screen_.printAt(row, boxLeft, box(vertical));
+        screen_.printAt(row, boxRight, box(vertical));
     }
-    printAt(8, boxInner, edge);
-    printAt(8, boxLeft, box(bottomLeft));
-    printAt(8, boxRight, box(bottomRight));
+    screen_.printAt(8, boxInner, edge);
+    screen_.printAt(8, boxLeft, box(bottomLeft));
+    screen_.printAt(8, boxRight, box(bottomRight));
 
-    printAt(11, boxInner, edge);
-    printAt(11, boxLeft, box(topLeft));
-    printAt(11, boxRight, box(topRight));
+    screen_.printAt(11, boxInner, edge);
+    screen_.printAt(11, boxLeft, box(topLeft));
+    screen_.printAt(11, boxRight, box(topRight));
     for (int row = 12; row <= 17; ++row) {
-        printAt(row, boxLeft, box(vertical));
-        printAt(row, boxRight, box(vertical));
+        screen_.printAt(row, boxLeft, box(vertical));
+        screen_.printAt(row, boxRight, box(vertical));
     }
-    printAt(18, boxLeft, box(bottomLeft));
-    printAt(18, boxRight, box(bottomRight));
-    printAt(18, boxInner, edge);
+    screen_.printAt(18, boxLeft, box(bottomLeft));
+    screen_.printAt(18, boxRight, box(bottomRight));
+    screen_.printAt(18, boxInner, edge);
 
     // Drop shadows, one row down and two columns right of each box.
     s.setColors(0, 0);
     const std::string side = s.repeatChar(2, ' ');
     const std::string bottom = s.repeatChar(43, ' ');
     for (int row = 6; row <= 8; ++row) {
-        printAt(row, 63, side);
+        screen_.printAt(row, 63, side);
     }
-    printAt(9, 22, bottom);
+    screen_.printAt(9, 22, bottom);
     for (int row = 12; row <= 19; ++row) {
-        printAt(row, 63, side);
+        screen_.printAt(row, 63, side);
     }
-    printAt(19, 22, bottom);
+    screen_.printAt(19, 22, bottom);
 
     s.setColors(15, 1);
     for (int i = 0; i < 6; ++i) {
-        printAt(12 + i, boxInner, description[static_cast<std::size_t>(i)]);
+        screen_.printAt(12 + i, boxInner, description[static_cast<std::size_t>(i)]);
     }
 
     // Row 25 lies below the print window: the footer's line end scrolls rows 1 to 24.
-    printAt(25, 1, footer);
+    screen_.printAt(25, 1, footer);
 
     s.moveCursor(25, 55);
     s.readLine("");

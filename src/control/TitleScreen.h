@@ -13,8 +13,6 @@ public:
     void showTitleScreen();
 
 private:
-    void printAt(int row, int column, std::string_view text);
-
     TextScreen& screen_;
 };
 

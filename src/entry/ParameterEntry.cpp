@@ -104,25 +104,20 @@ void ParameterEntry::enterParameters(DesignRecord& record) {
     askTolerance(record);
 }
 
-void ParameterEntry::printAt(int row, int column, std::string_view text) {
-    screen_.moveCursor(row, column);
-    screen_.printText(text, true);
-}
-
 void ParameterEntry::drawFrame() {
     screen_.setTextMode();
     screen_.setColors(screenColors.foreground, screenColors.background);
     screen_.clearScreen();
     screen_.setColors(barColors.foreground, barColors.background);
-    printAt(2, 1, header);
+    screen_.printAt(2, 1, header);
     // Row 25 lies below the print window: the line end after the footer scrolls rows 1 to 24 up
     // by one, so the header ends on row 1 above a blank bar on row 24.
-    printAt(25, 1, footer);
+    screen_.printAt(25, 1, footer);
 }
 
 std::string ParameterEntry::readField(int row, int column, int width) {
     screen_.setColors(fieldColors.foreground, fieldColors.background);
-    printAt(row, column, std::string(static_cast<std::size_t>(width), ' '));
+    screen_.printAt(row, column, std::string(static_cast<std::size_t>(width), ' '));
     screen_.moveCursor(row, column + 1);
     return screen_.readLine("");
 }
@@ -146,10 +141,10 @@ bool ParameterEntry::quitsOrStartsOver(std::string_view answer, DesignRecord& re
 
 bool ParameterEntry::askDesignType(DesignRecord& record, DesignType& type) {
     screen_.setColors(blockColors.foreground, blockColors.background);
-    printAt(typeRow - 1, blockColumn, blankLine);
-    printAt(typeRow, blockColumn, typeQuestion);
-    printAt(typeRow + 1, blockColumn, typeNote);
-    printAt(typeRow + 2, blockColumn, blankLine);
+    screen_.printAt(typeRow - 1, blockColumn, blankLine);
+    screen_.printAt(typeRow, blockColumn, typeQuestion);
+    screen_.printAt(typeRow + 1, blockColumn, typeNote);
+    screen_.printAt(typeRow + 2, blockColumn, blankLine);
 
     const std::string answer = readField(typeRow, typeField, 5);
     if (quitsOrStartsOver(answer, record)) {
@@ -162,7 +157,7 @@ bool ParameterEntry::askDesignType(DesignRecord& record, DesignType& type) {
         type = DesignType::Npn;
         if (letter != "N") {
             // Anything else means NPN, and the field says so over what was typed.
-            printAt(typeRow, typeField + 1, "NPN");
+            screen_.printAt(typeRow, typeField + 1, "NPN");
         }
     }
     return false;
@@ -171,8 +166,8 @@ bool ParameterEntry::askDesignType(DesignRecord& record, DesignType& type) {
 bool ParameterEntry::askSupplyVoltage(DesignRecord& record, DesignType type) {
     for (;;) {
         screen_.setColors(blockColors.foreground, blockColors.background);
-        printAt(supplyRow, blockColumn, supplyQuestion);
-        printAt(supplyRow + 1, blockColumn, blankLine);
+        screen_.printAt(supplyRow, blockColumn, supplyQuestion);
+        screen_.printAt(supplyRow + 1, blockColumn, blankLine);
 
         const std::string answer = readField(supplyRow, supplyField, 5);
         screen_.setColors(blockColors.foreground, blockColors.background);
@@ -197,8 +192,8 @@ bool ParameterEntry::askSupplyVoltage(DesignRecord& record, DesignType type) {
 bool ParameterEntry::askFrequency(DesignRecord& record) {
     for (;;) {
         screen_.setColors(blockColors.foreground, blockColors.background);
-        printAt(frequencyRow, blockColumn, frequencyQuestion);
-        printAt(frequencyRow + 1, blockColumn, blankLine);
+        screen_.printAt(frequencyRow, blockColumn, frequencyQuestion);
+        screen_.printAt(frequencyRow + 1, blockColumn, blankLine);
 
         const std::string answer = readField(frequencyRow, frequencyField, 11);
         screen_.setColors(blockColors.foreground, blockColors.background);
@@ -216,9 +211,9 @@ bool ParameterEntry::askFrequency(DesignRecord& record) {
 
 void ParameterEntry::askTolerance(DesignRecord& record) {
     screen_.setColors(blockColors.foreground, blockColors.background);
-    printAt(toleranceRow, blockColumn, toleranceQuestion);
-    printAt(toleranceRow + 1, blockColumn, toleranceNote);
-    printAt(toleranceRow + 2, blockColumn, blankLine);
+    screen_.printAt(toleranceRow, blockColumn, toleranceQuestion);
+    screen_.printAt(toleranceRow + 1, blockColumn, toleranceNote);
+    screen_.printAt(toleranceRow + 2, blockColumn, blankLine);
 
     // The colours stay those of the field: the form returns in them.
     const std::string answer = readField(toleranceRow, toleranceField, 4);
@@ -233,7 +228,7 @@ void ParameterEntry::retryPrompt(int row, std::string_view message) {
     screen_.soundBell();
     screen_.setColors(blockColors.foreground, blockColors.background);
     // The message covers only its own length; the rest of the question row stays as it was.
-    printAt(row, blockColumn, message);
+    screen_.printAt(row, blockColumn, message);
     screen_.moveCursor(row + 1, blockColumn);
     // Whatever is typed here only confirms the message: S and Q mean nothing at this prompt.
     static_cast<void>(screen_.readLine(tryAgain));

@@ -24,7 +24,6 @@ private:
     enum class DesignType { Npn, Pnp };
 
     void drawFrame();
-    void printAt(int row, int column, std::string_view text);
     // Prints a blank field in the answer colours, puts the cursor one column into it and reads
     // the answer there.
     std::string readField(int row, int column, int width);

@@ -81,12 +81,12 @@ void ResultsPanel::showPartsList(DesignRecord& record) {
         return;
     }
     canvas_.setForegroundColor(yellow);
-    printAt(1, 1, titleBar);
+    screen_.printAt(1, 1, titleBar);
 
-    printAt(15, 3, "Q1");
-    printAt(15, 11, record.transistorPart);
-    printAt(16, 3, "Q2");
-    printAt(16, 11, record.transistorPart);
+    screen_.printAt(15, 3, "Q1");
+    screen_.printAt(15, 11, record.transistorPart);
+    screen_.printAt(16, 3, "Q2");
+    screen_.printAt(16, 11, record.transistorPart);
 
     Scaled collector = scaleResistor(record.collectorResistor);
     record.collectorResistor = collector.value;
@@ -98,13 +98,13 @@ void ResultsPanel::showPartsList(DesignRecord& record) {
 
     Scaled capacitor = scaleCapacitor(record.timingCapacitor);
     for (auto [row, label] : {std::pair{21, "C1"}, std::pair{22, "C2"}}) {
-        printAt(row, 3, label);
+        screen_.printAt(row, 3, label);
         screen_.moveCursor(row, 10);
         screen_.printNumber(capacitor.value);
         screen_.printText(capacitor.unit, true);
     }
 
-    printAt(23, 3, record.isPnp ? "-Vcc" : "Vcc");
+    screen_.printAt(23, 3, record.isPnp ? "-Vcc" : "Vcc");
     screen_.moveCursor(23, 10);
     if (record.isPnp) {
         screen_.printText("-", false);
@@ -114,12 +114,12 @@ void ResultsPanel::showPartsList(DesignRecord& record) {
 
     Scaled frequency = scaleFrequency(record.frequencyHz);
     record.frequencyHz = frequency.value;
-    printAt(24, 3, "Freq");
+    screen_.printAt(24, 3, "Freq");
     screen_.moveCursor(24, 10);
     screen_.printNumber(frequency.value);
     screen_.printText(frequency.unit, true);
 
-    printAt(28, 25, repeatPrompt);
+    screen_.printAt(28, 25, repeatPrompt);
     waitForAnswer();
 }
 
@@ -127,7 +127,7 @@ void ResultsPanel::printResistorPair(float ohms, std::string_view unit, int firs
                                      const char* firstLabel, int secondRow,
                                      const char* secondLabel) {
     for (auto [row, label] : {std::pair{firstRow, firstLabel}, std::pair{secondRow, secondLabel}}) {
-        printAt(row, 3, label);
+        screen_.printAt(row, 3, label);
         screen_.moveCursor(row, 10);
         screen_.printNumber(ohms);
         screen_.printText(unit, false);
@@ -153,11 +153,6 @@ void ResultsPanel::waitForAnswer() {
             screen_.endProgram();
         }
     }
-}
-
-void ResultsPanel::printAt(int row, int column, std::string_view text) {
-    screen_.moveCursor(row, column);
-    screen_.printText(text, true);
 }
 
 } // namespace molveran

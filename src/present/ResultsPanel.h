@@ -20,7 +20,6 @@ public:
     void showPartsList(DesignRecord& record);
 
 private:
-    void printAt(int row, int column, std::string_view text);
     void printResistorPair(float ohms, std::string_view unit, int firstRow, const char* firstLabel,
                            int secondRow, const char* secondLabel);
     void waitForAnswer();

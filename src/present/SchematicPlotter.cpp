@@ -121,17 +121,17 @@ void SchematicPlotter::drawEmitterMarks(bool isPnp, bool secondTransistor) {
 }
 
 void SchematicPlotter::drawLabels(bool isPnp) {
-    label(4, 22, isPnp ? "-Vcc" : "+Vcc");
-    label(7, 53, "R3");
-    label(7, 66, "R4");
-    label(15, 59, "Q2");
-    label(15, 35, "Q1");
-    label(12, 57, "C2");
-    label(12, 38, "C1");
-    label(11, 72, "Out #1");
-    label(7, 41, "R2");
-    label(11, 18, "Out #2");
-    label(7, 28, "R1");
+    screen_.printAt(4, 22, isPnp ? "-Vcc" : "+Vcc");
+    screen_.printAt(7, 53, "R3");
+    screen_.printAt(7, 66, "R4");
+    screen_.printAt(15, 59, "Q2");
+    screen_.printAt(15, 35, "Q1");
+    screen_.printAt(12, 57, "C2");
+    screen_.printAt(12, 38, "C1");
+    screen_.printAt(11, 72, "Out #1");
+    screen_.printAt(7, 41, "R2");
+    screen_.printAt(11, 18, "Out #2");
+    screen_.printAt(7, 28, "R1");
 }
 
 void SchematicPlotter::path(Point start, std::initializer_list<std::string_view> strings) {
@@ -145,11 +145,6 @@ void SchematicPlotter::path(Point start, std::initializer_list<std::string_view>
             canvas_.drawPath(s);
         }
     }
-}
-
-void SchematicPlotter::label(int row, int column, std::string_view text) {
-    screen_.moveCursor(row, column);
-    screen_.printText(text, true);
 }
 
 } // namespace molveran

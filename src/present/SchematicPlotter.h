@@ -30,7 +30,6 @@ private:
     // A point at start, then each drawing command string in turn; the zig-zag of a resistor
     // stands in the list as one entry.
     void path(Point start, std::initializer_list<std::string_view> strings);
-    void label(int row, int column, std::string_view text);
 
     TextScreen& screen_;
     GraphicsCanvas& canvas_;

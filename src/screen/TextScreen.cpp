@@ -115,6 +115,11 @@ void TextScreen::printText(std::string_view text, bool withLineEnd) {
     afterOutput();
 }
 
+void TextScreen::printAt(int row, int column, std::string_view text) {
+    moveCursor(row, column);
+    printText(text, true);
+}
+
 void TextScreen::printNumber(float value) {
     printText(formatNumber(value) + " ", false);
 }

@@ -45,6 +45,8 @@ public:
     void setColors(int foreground, int background);
     void moveCursor(int row, int column);
     void printText(std::string_view text, bool lineEnd);
+    // The program's usual way to print: the text at a row and column, then a line end.
+    void printAt(int row, int column, std::string_view text);
     std::string readLine(std::string_view prompt);
     std::string pollKey();
     // Blocks until a key is in the type-ahead queue, without taking it. A loop around pollKey
