@@ -9,6 +9,8 @@
 #include "platform/font/PngImage.h"
 #include "platform/window/PictureArea.h"
 
+#include "PictureDifference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 
 namespace molveran {
 namespace {
+
+using test::differences;
 
 using namespace std::chrono_literals;
 using test::ChildProcess;
@@ -53,17 +57,6 @@ IndexedImage snapshotToolPicture(const std::string& script) {
     IndexedImage picture = readPngFile(file);
     std::filesystem::remove(file);
     return picture;
-}
-
-std::size_t differences(const RgbImage& a, const RgbImage& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return std::max(a.pixels.size(), b.pixels.size());
-    }
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        n += !(a.pixels[i] == b.pixels[i]);
-    }
-    return n;
 }
 
 // A screenshot as an indexed PNG (it has only the display's colours).

@@ -5,7 +5,9 @@
 #include "platform/font/FrameRenderer.h"
 #include "platform/window/PictureArea.h"
 
+#include "PictureDifference.h"
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +24,8 @@ extern "C" const char* __lsan_default_options() {
 
 namespace molveran {
 namespace {
+
+using test::differences;
 
 using namespace std::chrono_literals;
 
@@ -95,18 +99,6 @@ protected:
 
     std::optional<WindowHost> host_;
 };
-
-// The number of pixels in which two pictures differ (all of them when the sizes differ).
-std::size_t differences(const RgbImage& a, const RgbImage& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return std::max(a.pixels.size(), b.pixels.size());
-    }
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        n += !(a.pixels[i] == b.pixels[i]);
-    }
-    return n;
-}
 
 Frame textFrame() {
     Frame f;
