@@ -7,8 +7,8 @@
 #include "e2e/PtyProgram.h"
 #include "platform/Cp437.h"
 #include "platform/MemoryHost.h"
-#include "platform/font/FrameRenderer.h"
-#include "platform/font/PngImage.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/image/PngImage.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>

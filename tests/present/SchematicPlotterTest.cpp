@@ -1,6 +1,6 @@
 #include "present/SchematicPlotter.h"
 #include "platform/MemoryHost.h"
-#include "platform/font/Font8x16.h"
+#include "platform/image/Font8x16.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "screen/GraphicsCanvas.h"
 #include "platform/MemoryHost.h"
-#include "platform/font/Font8x16.h"
+#include "platform/image/Font8x16.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"
 

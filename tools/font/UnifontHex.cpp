@@ -93,7 +93,7 @@ Cp437Glyphs readCp437Glyphs(std::istream& hexFont) {
 std::string glyphSource(const Cp437Glyphs& glyphs) {
     std::string out =
         "// Generated at build time from GNU Unifont by molveran-font-gen; do not edit.\n"
-        "#include \"platform/font/Font8x16.h\"\n\n"
+        "#include \"platform/image/Font8x16.h\"\n\n"
         "namespace molveran {\n\n"
         "namespace {\n\n"
         "constexpr std::array<Glyph8x16, 256> glyphs = {{\n";

@@ -23,7 +23,7 @@ struct UnifontHexError : std::runtime_error {
 // glyph that is not 8 pixels wide.
 Cp437Glyphs readCp437Glyphs(std::istream& hexFont);
 
-// The C++ source that defines glyph() of platform/font/Font8x16.h with these glyphs.
+// The C++ source that defines glyph() of platform/image/Font8x16.h with these glyphs.
 std::string glyphSource(const Cp437Glyphs& glyphs);
 
 } // namespace molveran

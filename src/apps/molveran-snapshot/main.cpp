@@ -4,8 +4,8 @@
 #include "KeyScript.h"
 #include "Snapshot.h"
 #include "platform/DataDirectory.h"
-#include "platform/font/FrameRenderer.h"
-#include "platform/font/PngImage.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/image/PngImage.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "platform/terminal/PictureEncoding.h"
 
-#include "platform/font/PngImage.h"
+#include "platform/image/PngImage.h"
 
 #include <chafa.h>
 

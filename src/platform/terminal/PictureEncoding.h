@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
-#include "platform/font/IndexedImage.h"
+#include "platform/image/IndexedImage.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
 #include <cstdint>

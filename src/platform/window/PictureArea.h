@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/font/IndexedImage.h"
+#include "platform/image/IndexedImage.h"
 #include "platform/window/RgbImage.h"
 
 namespace molveran {

@@ -1,6 +1,6 @@
 #include "platform/window/WindowHost.h"
 
-#include "platform/font/FrameRenderer.h"
+#include "platform/image/FrameRenderer.h"
 #include "platform/window/BellTone.h"
 #include "platform/window/KeyMapping.h"
 #include "platform/window/PictureArea.h"

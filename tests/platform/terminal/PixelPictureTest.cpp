@@ -4,7 +4,7 @@
 #include "platform/terminal/PictureEncoding.h"
 #include "platform/terminal/PicturePlacement.h"
 
-#include "platform/font/PngImage.h"
+#include "platform/image/PngImage.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "KeyScript.h"
 #include "Snapshot.h"
 #include "VirtualDisplay.h"
-#include "platform/font/FrameRenderer.h"
-#include "platform/font/PngImage.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/image/PngImage.h"
 #include "platform/window/PictureArea.h"
 
 #include "PictureDifference.h"

@@ -2,7 +2,7 @@
 // events sent to its window as the window system would send them.
 
 #include "platform/window/WindowHost.h"
-#include "platform/font/FrameRenderer.h"
+#include "platform/image/FrameRenderer.h"
 #include "platform/window/PictureArea.h"
 
 #include "PictureDifference.h"

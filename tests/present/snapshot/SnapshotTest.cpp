@@ -1,7 +1,7 @@
 #include "Snapshot.h"
 #include "KeyScript.h"
-#include "platform/font/FrameRenderer.h"
-#include "platform/font/PngImage.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/image/PngImage.h"
 #include "support/GoldenScreen.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "UnifontHex.h"
 #include "platform/Cp437.h"
-#include "platform/font/Font8x16.h"
+#include "platform/image/Font8x16.h"
 
 #include <gtest/gtest.h>
 

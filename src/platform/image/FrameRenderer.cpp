@@ -1,7 +1,7 @@
-#include "platform/font/FrameRenderer.h"
+#include "platform/image/FrameRenderer.h"
 
 #include "platform/Cp437.h"
-#include "platform/font/Font8x16.h"
+#include "platform/image/Font8x16.h"
 
 namespace molveran {
 

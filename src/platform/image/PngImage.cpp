@@ -1,4 +1,4 @@
-#include "platform/font/PngImage.h"
+#include "platform/image/PngImage.h"
 
 #include <zlib.h>
 

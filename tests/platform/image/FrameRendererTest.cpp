@@ -1,5 +1,5 @@
-#include "platform/font/FrameRenderer.h"
-#include "platform/font/Font8x16.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/image/Font8x16.h"
 
 #include <gtest/gtest.h>
 
