@@ -6,6 +6,7 @@
 #include "entry/ParameterEntry.h"
 #include "platform/Cp437.h"
 #include "platform/MemoryHost.h"
+#include "platform/Utf8.h"
 #include "screen/ProgramEnd.h"
 #include "screen/TextScreen.h"
 
@@ -25,37 +26,18 @@ namespace {
 // so the answer would no longer be the one the user wrote.
 std::optional<std::string> typedBytes(std::string_view text) {
     std::string bytes;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            return std::nullopt;
-        }
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
-            if ((next >> 6) != 2) {
-                return std::nullopt;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return std::nullopt; // overlong forms and surrogates are not characters
+    while (!text.empty()) {
+        std::optional<char32_t> code = takeUtf8(text);
+        if (!code) {
+            return std::nullopt; // not UTF-8: overlong forms and surrogates are not characters
         }
         // Glyphs such as the musical note share their codes with control keys (13 is Enter):
         // those codes are not typed either.
-        std::optional<std::uint8_t> cp437 = unicodeToCp437(code);
+        std::optional<std::uint8_t> cp437 = unicodeToCp437(*code);
         if (!cp437 || *cp437 < 32) {
             return std::nullopt;
         }
         bytes += static_cast<char>(*cp437);
-        i += static_cast<std::size_t>(length);
     }
     return bytes;
 }

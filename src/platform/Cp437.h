@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Utf8.h" // the glyphs go out as UTF-8
+
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace molveran {
 
@@ -13,8 +14,5 @@ char32_t cp437ToUnicode(std::uint8_t code);
 // The code page 437 code whose glyph is this code point; nullopt when there is none. Printable
 // ASCII maps to itself; control characters have no code here.
 std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
-
-// UTF-8 bytes of one code point.
-std::string utf8(char32_t codePoint);
 
 } // namespace molveran

@@ -1,6 +1,7 @@
 #include "KeyScript.h"
 
 #include "platform/Cp437.h"
+#include "platform/Utf8.h"
 
 #include <array>
 #include <optional>
@@ -72,34 +73,6 @@ std::optional<ScriptStep> named(std::string_view name) {
     return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at text[i], moving i past it; nullopt for a malformed one.
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char first = byte(i);
-    int extra = first < 0x80             ? 0
-                : (first & 0xE0) == 0xC0 ? 1
-                : (first & 0xF0) == 0xE0 ? 2
-                : (first & 0xF8) == 0xF0 ? 3
-                                         : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-        return std::nullopt;
-    }
-    char32_t cp = extra == 0 ? first : first & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    i += extra + 1;
-    return cp;
-}
-
 std::string at(std::size_t offset) {
     return "at byte " + std::to_string(offset + 1);
 }
@@ -130,10 +103,12 @@ std::vector<ScriptStep> parseKeyScript(std::string_view script) {
             continue;
         }
         std::size_t start = i;
-        auto cp = decodeUtf8(script, i);
+        std::string_view rest = script.substr(i);
+        auto cp = takeUtf8(rest);
         if (!cp) {
             throw KeyScriptError("the script is not UTF-8 " + at(start));
         }
+        i = script.size() - rest.size();
         if (*cp < 0x20 || *cp == 0x7F) {
             throw KeyScriptError("a control character " + at(start) +
                                  "; write keys such as {Enter} or {Tab} by name");

@@ -237,22 +237,9 @@ void KeyDecoder::ground(std::uint8_t b) {
     if (b >= 0x80) {
         // The lead byte of a UTF-8 character; stray continuation bytes and bytes that can
         // never start a character are dropped.
-        if (b >= 0xC2 && b <= 0xDF) {
-            continuationBytes_ = 1;
-            codePoint_ = b & 0x1F;
-            minimum_ = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            continuationBytes_ = 2;
-            codePoint_ = b & 0x0F;
-            minimum_ = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            continuationBytes_ = 3;
-            codePoint_ = b & 0x07;
-            minimum_ = 0x10000;
-        } else {
-            return;
+        if (utf8_.feed(b) == Utf8Decoder::Step::Incomplete) {
+            state_ = State::Utf8;
         }
-        state_ = State::Utf8;
         return;
     }
     switch (b) {
@@ -404,22 +391,21 @@ void KeyDecoder::stringByte(std::uint8_t b) {
 }
 
 void KeyDecoder::utf8Byte(std::uint8_t b) {
-    if (b < 0x80 || b > 0xBF) {
-        // The character was cut off: drop it and take this byte afresh.
+    switch (utf8_.feed(b)) {
+    case Utf8Decoder::Step::Incomplete:
+        return;
+    case Utf8Decoder::Step::Complete:
+        reset();
+        character(utf8_.codePoint());
+        return;
+    case Utf8Decoder::Step::Interrupted:
+    case Utf8Decoder::Step::Invalid:
+        // The character was cut off, or could only be an overlong form, a surrogate or beyond
+        // U+10FFFF: drop it and take this byte afresh.
         reset();
         ground(b);
         return;
     }
-    codePoint_ = (codePoint_ << 6) | (b & 0x3F);
-    if (--continuationBytes_ > 0) {
-        return;
-    }
-    reset();
-    if (codePoint_ < minimum_ || codePoint_ > 0x10FFFF ||
-        (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF)) {
-        return; // overlong or impossible: not a character
-    }
-    character(codePoint_);
 }
 
 void KeyDecoder::finishCsi(std::uint8_t final) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Key.h"
+#include "platform/Utf8.h"
 
 #include <chrono>
 #include <cstdint>
@@ -106,15 +107,14 @@ private:
     void reset() {
         state_ = State::Ground;
         sequence_.clear();
+        utf8_.reset();
     }
 
     State state_ = State::Ground;
     std::string sequence_;        // bytes of the sequence after its introducer
     std::uint8_t introducer_ = 0; // '[', 'O', ']', 'P', '_', 'X' or '^'
     bool overlong_ = false;       // the sequence grew too long to keep: it is dropped at its end
-    char32_t codePoint_ = 0;
-    int continuationBytes_ = 0;
-    char32_t minimum_ = 0; // the smallest code point of the current UTF-8 length
+    Utf8Decoder utf8_;
     bool pasting_ = false;
     bool afterCr_ = false;
     Clock::time_point lastByte_{};

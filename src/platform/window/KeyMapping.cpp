@@ -1,6 +1,7 @@
 #include "platform/window/KeyMapping.h"
 
 #include "platform/Cp437.h"
+#include "platform/Utf8.h"
 
 namespace molveran {
 
@@ -77,32 +78,6 @@ std::optional<Key> keypadKey(SDL_Keycode sym) {
     }
 }
 
-// The next code point of valid UTF-8 at the front of text, which it consumes; U+FFFD for a
-// byte that does not start a valid sequence.
-char32_t takeCodePoint(std::string_view& text) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    if (length == 0 || static_cast<std::size_t>(length) > text.size()) {
-        text.remove_prefix(1);
-        return U'\uFFFD';
-    }
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            text.remove_prefix(1);
-            return U'\uFFFD';
-        }
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    text.remove_prefix(static_cast<std::size_t>(length));
-    return cp;
-}
-
 } // namespace
 
 KeyPress translateKeyDown(const SDL_Keysym& keysym) {
@@ -143,8 +118,9 @@ KeyPress translateKeyDown(const SDL_Keysym& keysym) {
 std::vector<std::optional<Key>> translateText(std::string_view utf8) {
     std::vector<std::optional<Key>> keys;
     while (!utf8.empty()) {
-        char32_t cp = takeCodePoint(utf8);
-        if (auto code = unicodeToCp437(cp)) {
+        // Bytes that are no character (SDL passes on what the input method gives) are no key.
+        std::optional<char32_t> cp = takeUtf8(utf8);
+        if (auto code = cp ? unicodeToCp437(*cp) : std::nullopt) {
             keys.push_back(Key::character(*code));
         } else {
             keys.push_back(std::nullopt);
