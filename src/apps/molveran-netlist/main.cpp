@@ -2,6 +2,7 @@
 // selection, component computation and standard-value rounding, and prints the designed
 // circuit as a SPICE netlist for ngspice.
 
+#include "ProgramOptions.h"
 #include "netlist/FormReplay.h"
 #include "netlist/ModelCard.h"
 #include "netlist/NetlistWriter.h"
@@ -13,29 +14,27 @@
 
 namespace {
 
-void printHelp() {
-    std::cout << "usage: molveran-netlist TYPE SUPPLY FREQUENCY TOLERANCE\n"
-                 "\n"
-                 "The four answers exactly as they would be typed into molveran's form: N or P\n"
-                 "(an empty answer is ENTER alone and means NPN), the supply voltage (negative\n"
-                 "for PNP), the frequency in hertz and the resistor tolerance (1, 5 or 10).\n"
-                 "Prints the SPICE netlist of the designed circuit with its standard values, the\n"
-                 "transistors' model card, a transient analysis of 40 periods and measurements of\n"
-                 "the frequency, duty cycle and swing at Out #1:\n"
-                 "\n"
-                 "  molveran-netlist n 12 20 1 | ngspice -b\n"
-                 "\n"
-                 "Exit status 0 when the netlist is printed; 2 when the form would refuse an\n"
-                 "answer (its own message goes to standard error), when an answer is Q or S, or\n"
-                 "for a bad command line; 1 when the design cannot be computed or the model card\n"
-                 "is missing.\n";
-}
-
-int usage(std::string_view why) {
-    std::cerr << "molveran-netlist: " << why
-              << "\nusage: molveran-netlist TYPE SUPPLY FREQUENCY TOLERANCE (see --help)\n";
-    return 2;
-}
+constexpr molveran::ProgramText program{
+    "molveran-netlist",
+    "usage: molveran-netlist TYPE SUPPLY FREQUENCY TOLERANCE\n"
+    "\n"
+    "The four answers exactly as they would be typed into molveran's form: N or P\n"
+    "(an empty answer is ENTER alone and means NPN), the supply voltage (negative\n"
+    "for PNP), the frequency in hertz and the resistor tolerance (1, 5 or 10).\n"
+    "Prints the SPICE netlist of the designed circuit with its standard values, the\n"
+    "transistors' model card, a transient analysis of 40 periods and measurements of\n"
+    "the frequency, duty cycle and swing at Out #1:\n"
+    "\n"
+    "  molveran-netlist n 12 20 1 | ngspice -b\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "  --         ends the options (the answers may begin with -)\n"
+    "\n"
+    "Exit status 0 when the netlist is printed; 2 when the form would refuse an\n"
+    "answer (its own message goes to standard error), when an answer is Q or S, or\n"
+    "for a bad command line; 1 when the design cannot be computed, the table files\n"
+    "are not found or the model card is missing.\n"};
 
 std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -46,16 +45,25 @@ std::string inQuotes(std::string_view text) {
 int main(int argc, char** argv) {
     using namespace molveran;
     int first = 1;
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        printHelp();
-        return 0;
+    if (argc == 2) {
+        if (auto status = answerStandardOption(program, argv[1])) {
+            return *status;
+        }
     }
     // Answers may begin with "-" (a PNP supply); "--" before them is allowed and skipped.
     if (argc > 1 && std::string_view(argv[1]) == "--") {
         ++first;
+    } else {
+        for (int i = 1; i < argc; ++i) {
+            std::string_view arg = argv[i];
+            if (arg.starts_with("--")) {
+                return refuseCommandLine(program, "unknown option " + std::string(arg));
+            }
+        }
     }
     if (argc - first != 4) {
-        return usage("four answers are needed, " + std::to_string(argc - first) + " given");
+        return refuseCommandLine(program, "four answers are needed, " +
+                                              std::to_string(argc - first) + " given");
     }
 
     FormAnswers answers;

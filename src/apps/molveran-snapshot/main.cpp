@@ -2,6 +2,7 @@
 // last screen as a PNG image and as UTF-8 text.
 
 #include "KeyScript.h"
+#include "ProgramOptions.h"
 #include "Snapshot.h"
 #include "platform/DataDirectory.h"
 #include "platform/image/FrameRenderer.h"
@@ -14,48 +15,45 @@
 
 namespace {
 
-void printHelp() {
-    std::cout
-        << "usage: molveran-snapshot [--keys SCRIPT] [--png FILE] [--text FILE]\n"
-           "\n"
-           "Runs molveran with its table files, types the keys of SCRIPT and writes the last\n"
-           "screen shown when the program waits for a key the script does not have (or when it\n"
-           "ends):\n"
-           "  --png FILE   the screen as a PNG in the display's exact colours: the 640 x 480\n"
-           "               graphics canvas one pixel per pixel, or the 80 x 25 text screen drawn\n"
-           "               with the 8 x 16 font as 640 x 400, with the cursor when it is shown\n"
-           "  --text FILE  the characters of the screen as UTF-8 text, one line per row (25 rows\n"
-           "               of the text screen or 30 of the canvas), trailing blanks removed;\n"
-           "               FILE - is standard output, the default when neither is given\n"
-           "  --help       this text\n"
-           "\n"
-        << molveran::keyScriptHelp()
-        << "\n"
-           "Example, a 9 V NPN design at 1 kHz with 5 % resistors:\n"
-           "  molveran-snapshot --keys '{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}' --png npn.png\n"
-           "\n"
-           "Exit status 0 when the files are written, 1 when one cannot be, 2 for a bad command\n"
-           "line. When the program ends, standard error gives its exit status and the number of\n"
-           "keys it did not take.\n";
-}
+constexpr const char* helpHead =
+    "usage: molveran-snapshot [--keys SCRIPT] [--png FILE] [--text FILE]\n"
+    "\n"
+    "Runs molveran with its table files, types the keys of SCRIPT and writes the last\n"
+    "screen shown when the program waits for a key the script does not have (or when it\n"
+    "ends):\n"
+    "  --png FILE   the screen as a PNG in the display's exact colours: the 640 x 480\n"
+    "               graphics canvas one pixel per pixel, or the 80 x 25 text screen drawn\n"
+    "               with the 8 x 16 font as 640 x 400, with the cursor when it is shown\n"
+    "  --text FILE  the characters of the screen as UTF-8 text, one line per row (25 rows\n"
+    "               of the text screen or 30 of the canvas), trailing blanks removed;\n"
+    "               FILE - is standard output, the default when neither is given\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n";
 
-int usage(const std::string& why) {
-    std::cerr << "molveran-snapshot: " << why << "\nTry molveran-snapshot --help.\n";
-    return 2;
-}
+constexpr const char* helpTail =
+    "\n"
+    "Example, a 9 V NPN design at 1 kHz with 5 % resistors:\n"
+    "  molveran-snapshot --keys '{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}' --png npn.png\n"
+    "\n"
+    "Exit status 0 when the files are written, 1 when one cannot be or the table files are\n"
+    "not found, 2 for a bad command line. When the program ends, standard error gives its\n"
+    "exit status and the number of keys it did not take.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace molveran;
+    const std::string help = helpHead + keyScriptHelp() + helpTail;
+    const ProgramText program{"molveran-snapshot", help};
+    auto usage = [&](const std::string& why) { return refuseCommandLine(program, why); };
     std::string keys;
     std::optional<std::string> pngPath;
     std::optional<std::string> textPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            printHelp();
-            return 0;
+        if (auto status = answerStandardOption(program, arg)) {
+            return *status;
         }
         if (arg != "--keys" && arg != "--png" && arg != "--text") {
             return usage("unknown argument " + arg);

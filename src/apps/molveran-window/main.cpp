@@ -1,5 +1,6 @@
 // molveran in a window of its own.
 
+#include "ProgramOptions.h"
 #include "control/DesignCycle.h"
 #include "platform/DataDirectory.h"
 #include "platform/window/WindowHost.h"
@@ -8,8 +9,36 @@
 #include <exception>
 #include <optional>
 
-int main() {
+namespace {
+
+constexpr molveran::ProgramText program{
+    "molveran-window",
+    "usage: molveran-window [--help] [--version]\n"
+    "\n"
+    "Designs a two-transistor astable multivibrator in a window of its own: answer the four\n"
+    "questions of the form (N or P, the supply voltage, the frequency, the resistor\n"
+    "tolerance), and the schematic and the parts list appear. The window shows the 640 x 400\n"
+    "text screen and the 640 x 480 schematic, scaled to the window; Alt+Enter switches to\n"
+    "full screen and back.\n"
+    "\n"
+    "Keys: ENTER ends every answer; Q then ENTER quits, S then ENTER starts the design over;\n"
+    "Y or N at \"Do you wish to do another\". Ctrl+C at a question shows *Break*, waits for a\n"
+    "key and ends. Closing the window ends the program.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Exit status 0 after Q, N or Ctrl+C; 255 after a fatal error (a table file missing or\n"
+    "damaged); 1 when no window can be opened or there are no table files; 2 for a bad\n"
+    "command line. See molveran-window(1).\n"};
+
+} // namespace
+
+int main(int argc, char** argv) {
     using namespace molveran;
+    if (auto status = answerCommandLine(program, argc, argv)) {
+        return *status;
+    }
     std::optional<WindowHost> host;
     try {
         host.emplace();

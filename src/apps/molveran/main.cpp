@@ -1,5 +1,6 @@
 // molveran in the terminal it is started from.
 
+#include "ProgramOptions.h"
 #include "control/DesignCycle.h"
 #include "platform/DataDirectory.h"
 #include "platform/terminal/TerminalHost.h"
@@ -8,8 +9,37 @@
 #include <exception>
 #include <optional>
 
-int main() {
+namespace {
+
+constexpr molveran::ProgramText program{
+    "molveran",
+    "usage: molveran [--help] [--version]\n"
+    "\n"
+    "Designs a two-transistor astable multivibrator in the terminal it is started from:\n"
+    "answer the four questions of the form (N or P, the supply voltage, the frequency, the\n"
+    "resistor tolerance), and the schematic and the parts list appear.\n"
+    "\n"
+    "The text screen needs a terminal of 80 x 25; the schematic needs 640 x 480 pixels where\n"
+    "the terminal shows images (sixel, kitty, iTerm2) and 80 x 30 cells otherwise.\n"
+    "\n"
+    "Keys: ENTER ends every answer; Q then ENTER quits, S then ENTER starts the design over;\n"
+    "Y or N at \"Do you wish to do another\". Ctrl+C at a question shows *Break*, waits for a\n"
+    "key and ends.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Exit status 0 after Q, N or Ctrl+C; 255 after a fatal error (a table file missing or\n"
+    "damaged); 1 when there is no terminal or no table files; 2 for a bad command line.\n"
+    "See molveran(1).\n"};
+
+} // namespace
+
+int main(int argc, char** argv) {
     using namespace molveran;
+    if (auto status = answerCommandLine(program, argc, argv)) {
+        return *status;
+    }
     int status = 0;
     int signal = 0;
     {
