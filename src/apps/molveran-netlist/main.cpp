@@ -36,6 +36,12 @@ constexpr molveran::ProgramText program{
     "for a bad command line; 1 when the design cannot be computed, the table files\n"
     "are not found or the model card is missing.\n"};
 
+int usage(std::string_view why) {
+    std::cerr << "molveran-netlist: " << why
+              << "\nusage: molveran-netlist TYPE SUPPLY FREQUENCY TOLERANCE (see --help)\n";
+    return 2;
+}
+
 std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
@@ -62,8 +68,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc - first != 4) {
-        return refuseCommandLine(program, "four answers are needed, " +
-                                              std::to_string(argc - first) + " given");
+        return usage("four answers are needed, " + std::to_string(argc - first) + " given");
     }
 
     FormAnswers answers;
