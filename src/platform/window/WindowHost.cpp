@@ -59,6 +59,9 @@ struct WindowHost::State {
     Frame frame; // the last frame presented (only the part its mode shows)
     bool hasBlinkingCharacters = false;
     std::deque<Key> keys; // typed and not yet taken
+    // The key pressed last types no character (Alt was held): drop the text that follows it.
+    // Every key that types text goes down first, so the next key down ends this.
+    bool dropText = false;
 
     bool needsDraw = true;     // the window does not show the current picture
     bool cursorOnShown = true; // the blink phases of what the window shows
@@ -220,6 +223,7 @@ void WindowHost::State::handle(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN: {
         KeyPress press = translateKeyDown(event.key.keysym);
+        dropText = press.dropsText;
         if (press.toggleFullScreen) {
             if (event.key.repeat == 0) {
                 toggleFullScreen();
@@ -230,6 +234,10 @@ void WindowHost::State::handle(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
+        if (dropText) {
+            dropText = false; // the text of a key pressed with Alt
+            break;
+        }
         for (const auto& key : translateText(event.text.text)) {
             if (key) {
                 keys.push_back(*key);

@@ -102,6 +102,61 @@ TEST(KeyMapping, KeysThatTypeNoCharacterComeFromKeyEvents) {
     }
 }
 
+TEST(KeyMapping, KeysPressedWithAltHaveNoCharacterCodeAndDropTheirText) {
+    struct Case {
+        const char* name;
+        SDL_Keysym keysym;
+        std::optional<Key> key;
+    };
+    // By the key's place on the keyboard, whatever the layout makes it type.
+    const Case cases[] = {
+        {"Alt+N", scancode(SDL_SCANCODE_N, KMOD_LALT), Key::extended(49)},
+        {"right Alt+Y", scancode(SDL_SCANCODE_Y, KMOD_RALT), Key::extended(21)},
+        {"Alt+Shift+Q", scancode(SDL_SCANCODE_Q, KMOD_LALT | KMOD_LSHIFT), Key::extended(16)},
+        {"Alt+A", scancode(SDL_SCANCODE_A, KMOD_LALT), Key::extended(30)},
+        {"Alt+M", scancode(SDL_SCANCODE_M, KMOD_LALT), Key::extended(50)},
+        {"Alt+Z", scancode(SDL_SCANCODE_Z, KMOD_LALT), Key::extended(44)},
+        {"Alt+1", scancode(SDL_SCANCODE_1, KMOD_LALT), Key::extended(120)},
+        {"Alt+0", scancode(SDL_SCANCODE_0, KMOD_LALT), Key::extended(129)},
+        {"Alt+minus", scancode(SDL_SCANCODE_MINUS, KMOD_LALT), Key::extended(130)},
+        {"Alt+equals", scancode(SDL_SCANCODE_EQUALS, KMOD_LALT), Key::extended(131)},
+        {"Alt+comma", scancode(SDL_SCANCODE_COMMA, KMOD_LALT), Key::extended(51)},
+        {"Alt+F1", scancode(SDL_SCANCODE_F1, KMOD_LALT), Key::extended(104)},
+        {"Alt+F10", scancode(SDL_SCANCODE_F10, KMOD_LALT), Key::extended(113)},
+        {"Alt+F12", scancode(SDL_SCANCODE_F12, KMOD_LALT), Key::extended(140)},
+        {"Alt+Left", scancode(SDL_SCANCODE_LEFT, KMOD_LALT), Key::extended(155)},
+        {"Alt+Del", scancode(SDL_SCANCODE_DELETE, KMOD_LALT), Key::extended(163)},
+        {"Alt+Backspace", scancode(SDL_SCANCODE_BACKSPACE, KMOD_LALT), Key::extended(14)},
+        {"Alt+Esc", scancode(SDL_SCANCODE_ESCAPE, KMOD_LALT), Key::extended(1)},
+        {"Alt+space (no key on a PC)", scancode(SDL_SCANCODE_SPACE, KMOD_LALT), std::nullopt},
+        {"Alt+keypad 5", scancode(SDL_SCANCODE_KP_5, KMOD_LALT | KMOD_NUM), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        KeyPress press = translateKeyDown(c.keysym);
+        EXPECT_EQ(describe(press.key), describe(c.key)) << c.name;
+        EXPECT_TRUE(press.dropsText) << c.name;
+        EXPECT_FALSE(press.toggleFullScreen) << c.name;
+    }
+}
+
+TEST(KeyMapping, AltGrTypesItsCharacterAsText) {
+    struct Case {
+        const char* name;
+        SDL_Keysym keysym;
+    };
+    const Case cases[] = {
+        {"AltGr (the mode key) with Q", keysym(SDLK_q, KMOD_MODE)},
+        {"AltGr reported as right Alt and the mode key", keysym(SDLK_e, KMOD_RALT | KMOD_MODE)},
+        {"Ctrl+Alt+Q, AltGr where the system sends it so", keysym(SDLK_q, KMOD_LCTRL | KMOD_RALT)},
+        {"plain q", keysym(SDLK_q)},
+    };
+    for (const Case& c : cases) {
+        KeyPress press = translateKeyDown(c.keysym);
+        EXPECT_FALSE(press.key.has_value()) << c.name;
+        EXPECT_FALSE(press.dropsText) << c.name;
+    }
+}
+
 TEST(KeyMapping, AltEnterSwitchesFullScreenAndTypesNothing) {
     for (Uint16 alt : {KMOD_LALT, KMOD_RALT}) {
         for (SDL_Keycode enter : {SDLK_RETURN, SDLK_KP_ENTER}) {

@@ -212,6 +212,18 @@ TEST_F(MolveranWindow, NAtTheRepeatPromptEndsWithStatusZero) {
     expectExit(0);
 }
 
+TEST_F(MolveranWindow, AltNAtTheRepeatPromptIsNoAnswer) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-alt-n");
+    typeDesign();
+    expectShows({snapshotToolPicture(designKeys)}, "window-design-before-alt-n");
+    press({"alt+n"});
+    EXPECT_FALSE(program_->waitForExit(500ms).has_value()) << "Alt+N ended the program";
+    expectShows({snapshotToolPicture(designKeys)}, "window-design-after-alt-n");
+    type("n");
+    expectExit(0);
+}
+
 TEST_F(MolveranWindow, EditingKeysReachTheLineAsTyped) {
     start();
     press({"Return"});

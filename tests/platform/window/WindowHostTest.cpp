@@ -150,6 +150,19 @@ TEST_F(WindowHostTest, CharacterOutsideTheCodePageIsRefusedAndTheNextOneStillArr
     EXPECT_EQ(waitingKeys(), (std::vector<Key>{}));
 }
 
+TEST_F(WindowHostTest, KeyWithAltArrivesWithoutItsCharacterAndTheNextTextStillCounts) {
+    // The window system sends the key and then its text: with Alt held only the key counts.
+    sendKey(SDLK_n, KMOD_LALT);
+    sendText("n");
+    sendKey(SDLK_n);
+    sendText("n");
+    sendKey(SDLK_F3, KMOD_RALT); // no text comes with it: the next key's text still counts
+    sendKey(SDLK_y);
+    sendText("y");
+    EXPECT_EQ(waitingKeys(), (std::vector<Key>{Key::extended(49), Key::character('n'),
+                                               Key::extended(106), Key::character('y')}));
+}
+
 TEST_F(WindowHostTest, CtrlCAndCtrlBreakAreBreak) {
     sendKey(SDLK_c, KMOD_LCTRL);
     sendKey(SDLK_PAUSE, KMOD_RCTRL, SDL_SCANCODE_PAUSE);
