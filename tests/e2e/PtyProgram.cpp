@@ -171,8 +171,15 @@ PtyProgram::~PtyProgram() {
         int st = 0;
         waitpid(shell_, &st, 0);
     }
-    close(master_);
+    if (master_ >= 0) {
+        close(master_);
+    }
     close(slave_);
+}
+
+void PtyProgram::hangUp() {
+    close(master_);
+    master_ = -1;
 }
 
 void PtyProgram::type(std::string_view bytes) {

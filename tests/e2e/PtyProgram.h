@@ -69,6 +69,10 @@ public:
     // How many queries of each kind the program sent (with scripted answers only).
     int deviceAttributeQueries() const { return daQueries_; }
 
+    // Closes the terminal's side, as a terminal window that is closed does: the program sees
+    // a hang-up. Nothing can be typed or read afterwards.
+    void hangUp();
+
     // Changes the terminal's size, as a window resize does (the program gets SIGWINCH).
     void resize(int rows, int columns);
 

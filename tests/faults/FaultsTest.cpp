@@ -50,8 +50,8 @@ struct TreeRun {
     PtyProgram p;
 
     TreeRun(ProgramTree& t, PtyProgram::Options options, std::string_view redirections = "",
-            std::string_view piped = "")
-        : tree(t), before((t.startScript(redirections, piped), t.listing())),
+            std::string_view piped = "", std::string_view first = "")
+        : tree(t), before((t.startScript(redirections, piped, first), t.listing())),
           p(t.root() / "start", std::move(options)) {}
 
     bool titleShown() {
@@ -236,21 +236,24 @@ TEST_P(SignalsFromOutside, EndTheProgramByTheSignalWithEverythingGivenBack) {
     run.expectEverythingAsBefore();
 }
 
+const Moment halfALineTyped{"HalfALineTyped", 25, [](TreeRun& r) {
+                                if (!r.answerUpTo("N", fivePercentDesign)) {
+                                    return false;
+                                }
+                                r.p.type("1");
+                                // The answer's first character, in its field at row 11,
+                                // column 48.
+                                return r.p.waitFor(
+                                    [&] { return r.p.screen().text(10, 47, 1) == "1"; });
+                            }};
+
 INSTANTIATE_TEST_SUITE_P(
     Waits, SignalsFromOutside,
     ::testing::Combine(
         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
-                          SignalCase{"SIGINT", SIGINT}),
+                          SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGPIPE", SIGPIPE}),
         ::testing::Values(
-            Moment{"HalfALineTyped", 25,
-                   [](TreeRun& r) {
-                       if (!r.answerUpTo("N", fivePercentDesign)) {
-                           return false;
-                       }
-                       r.p.type("1");
-                       // The answer's first character, in its field at row 11, column 48.
-                       return r.p.waitFor([&] { return r.p.screen().text(10, 47, 1) == "1"; });
-                   }},
+            halfALineTyped,
             Moment{"RepeatPrompt", 30,
                    [](TreeRun& r) {
                        return r.answerUpTo("5", fivePercentDesign) && r.p.waitForText(repeatPrompt);
@@ -263,6 +266,21 @@ INSTANTIATE_TEST_SUITE_P(
             // Whatever the program is doing then: computing, drawing, sending the picture.
             Moment{"RightAfterTheLastAnswer", 30,
                    [](TreeRun& r) { return r.answerUpTo("5", fivePercentDesign); }})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// Every other signal whose default action ends the process, at a line read.
+INSTANTIATE_TEST_SUITE_P(
+    EveryEndingSignal, SignalsFromOutside,
+    ::testing::Combine(
+        ::testing::Values(SignalCase{"SIGQUIT", SIGQUIT}, SignalCase{"SIGUSR1", SIGUSR1},
+                          SignalCase{"SIGUSR2", SIGUSR2}, SignalCase{"SIGALRM", SIGALRM},
+                          SignalCase{"SIGVTALRM", SIGVTALRM}, SignalCase{"SIGPROF", SIGPROF},
+                          SignalCase{"SIGIO", SIGIO}, SignalCase{"SIGPWR", SIGPWR},
+                          SignalCase{"SIGSTKFLT", SIGSTKFLT}, SignalCase{"SIGXCPU", SIGXCPU},
+                          SignalCase{"SIGXFSZ", SIGXFSZ}),
+        ::testing::Values(halfALineTyped)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
@@ -414,8 +432,65 @@ INSTANTIATE_TEST_SUITE_P(
     StandardStreams, NotATerminal,
     ::testing::Values(Redirection{"InputFromNowhere", "</dev/null", ""},
                       Redirection{"InputFromAPipeThatHoldsKeys", "", "\\rq\\r"},
-                      Redirection{"InputAndOutputElsewhere", "</dev/null >/dev/null 2>&1", ""}),
+                      Redirection{"InputAndOutputElsewhere", "</dev/null >/dev/null 2>&1", ""},
+                      // Nothing of the program's own may take their numbers.
+                      Redirection{"AllThreeClosed", "<&- >&- 2>&-", ""},
+                      Redirection{"StandardErrorClosed", "2>&-", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Too few file descriptors ---------------------------------------------------------------
+
+struct DescriptorLimit {
+    const char* name;
+    int limit;
+    const char* message; // the one line on standard error (the terminal here)
+};
+
+std::ostream& operator<<(std::ostream& os, const DescriptorLimit& d) {
+    return os << d.name;
+}
+
+class TooFewDescriptors : public ::testing::TestWithParam<DescriptorLimit> {};
+
+TEST_P(TooFewDescriptors, OneClearLineAndStatus1WithTheTerminalAsItWas) {
+    const DescriptorLimit& d = GetParam();
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal(), "", "", "ulimit -n " + std::to_string(d.limit));
+    PtyProgram& p = run.p;
+    EXPECT_EQ(p.waitForExit(), 1);
+    EXPECT_NE(p.screenText().find(d.message), std::string::npos) << p.screenText();
+    EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()));
+    EXPECT_FALSE(p.screen().altScreen());
+    EXPECT_EQ(tree.listing(), run.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TooFewDescriptors,
+    ::testing::Values(DescriptorLimit{"NoRoomForTheSignalPipe", 4,
+                                      "molveran: cannot start: cannot create a pipe: Too many "
+                                      "open files"},
+                      DescriptorLimit{"NoRoomForTheTerminal", 5,
+                                      "molveran: cannot open the terminal: Too many open files"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The terminal goes away while the program asks it what it can do ----------------------
+
+TEST(HangUp, WhileTheTerminalIsAskedAtStartTheProgramEndsBySighup) {
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    PtyProgram::Options o = terminal();
+    // Answers that would come long after the hang-up.
+    o.answers = PtyProgram::Options::Answers{};
+    o.answers->delay = std::chrono::milliseconds(250);
+    TreeRun run(tree, o);
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(p.waitFor([&] { return p.deviceAttributeQueries() > 0; })) << p.output();
+    p.hangUp();
+    // A terminal that hung up keeps no settings to give back; what counts is the end.
+    EXPECT_EQ(p.waitForExit(), 128 + SIGHUP);
+    EXPECT_EQ(tree.listing(), run.before);
+}
 
 } // namespace
 } // namespace molveran

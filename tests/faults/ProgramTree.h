@@ -79,13 +79,17 @@ public:
     // The start script: runs the program from the working directory with the redirections
     // given (for example "</dev/null"), after writing mainScreenLine; with `piped`, standard
     // input is a pipe that holds that text.
+    // `first` is a shell command run just before (for example "ulimit -n 4").
     std::filesystem::path startScript(std::string_view redirections = "",
-                                      std::string_view piped = "") {
+                                      std::string_view piped = "", std::string_view first = "") {
         auto script = root_ / "start";
         std::ofstream out(script, std::ios::trunc);
         out << "#!/bin/sh\n"
             << "cd '" << (root_ / "work").string() << "' || exit 97\n"
             << "printf '%s\\n' '" << mainScreenLine << "'\n";
+        if (!first.empty()) {
+            out << first << "\n";
+        }
         if (!piped.empty()) {
             out << "printf '" << piped << "' | ";
         }

@@ -3,6 +3,7 @@
 #include "ProgramOptions.h"
 #include "control/DesignCycle.h"
 #include "platform/DataDirectory.h"
+#include "platform/StandardDescriptors.h"
 #include "platform/terminal/TerminalHost.h"
 
 #include <cstdio>
@@ -37,6 +38,9 @@ constexpr molveran::ProgramText program{
 
 int main(int argc, char** argv) {
     using namespace molveran;
+    if (!ensureStandardDescriptors()) {
+        return 1; // not even standard error could be opened to say so
+    }
     if (auto status = answerCommandLine(program, argc, argv)) {
         return *status;
     }
@@ -48,6 +52,13 @@ int main(int argc, char** argv) {
             host.emplace();
         } catch (const TerminalUnavailable& e) {
             std::fprintf(stderr, "molveran: %s\n", e.what());
+            return 1;
+        } catch (const SignalEnd& end) {
+            // Ended (or hung up) while the terminal was still being asked what it can do; what
+            // was taken of it is given back already.
+            endBySignal(end.signal);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "molveran: cannot start: %s\n", e.what());
             return 1;
         }
         try {

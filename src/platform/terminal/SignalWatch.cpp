@@ -7,17 +7,26 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
+#include <time.h>
 #include <unistd.h>
 
 namespace molveran {
 
 namespace {
 
-constexpr std::array<int, 7> recordedSignals = {SIGTERM,  SIGHUP,  SIGINT, SIGQUIT,
-                                                SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array<int, 7> fatalSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
-                                             SIGABRT, SIGTRAP, SIGSYS};
+// Every signal whose default action ends the process without a core dump: each ends the
+// program in order, at its next wait, so that the terminal is given back first.
+constexpr std::array<int, 13> terminationSignals = {SIGTERM, SIGHUP,  SIGINT,   SIGQUIT, SIGPIPE,
+                                                    SIGUSR1, SIGUSR2, SIGALRM,  SIGPROF, SIGVTALRM,
+                                                    SIGIO,   SIGPWR,  SIGSTKFLT};
+// Recorded too, but they do not end anything.
+constexpr std::array<int, 3> eventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// Signals that end the process with a core dump: the emergency restore, then their own end.
+constexpr std::array<int, 9> fatalSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,
+                                             SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+constexpr std::size_t recordedCount = terminationSignals.size() + eventSignals.size();
 
 // Signal handlers can reach nothing but static storage; this is all of it.
 struct Emergency {
@@ -35,41 +44,38 @@ int pipeWrite = -1;
 // Lock-free, so safe to touch from a handler.
 std::atomic<int> terminationsWaiting{0};
 static_assert(std::atomic<int>::is_always_lock_free);
-struct sigaction previous[2][7];
+struct sigaction previousRecorded[recordedCount];
+struct sigaction previousFatal[fatalSignals.size()];
 
 bool isTermination(int sig) {
-    return sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT;
+    return std::find(terminationSignals.begin(), terminationSignals.end(), sig) !=
+           terminationSignals.end();
 }
 
-void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
+long long millisecondsNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Async-signal-safe: write, tcsetattr, dup2, lseek and read only.
+// Async-signal-safe: write, tcsetattr, dup2, lseek and read only (and fcntl, poll and
+// clock_gettime through writeWithin).
 void emergencyRestore() {
     if (!emergency.armed) {
         return;
     }
     emergency.armed = 0;
-    writeAll(emergency.terminalFd, emergency.leave, emergency.leaveLength);
+    // The settings first: they never block, and a terminal that stopped reading must at least
+    // get its mode back.
     tcsetattr(emergency.terminalFd, TCSANOW, &emergency.settings);
+    writeWithin(emergency.terminalFd, emergency.leave, emergency.leaveLength, leaveTimeLimit);
     if (emergency.stderrFd >= 0) {
         dup2(emergency.stderrFd, STDERR_FILENO);
         if (emergency.heldFd >= 0 && lseek(emergency.heldFd, 0, SEEK_SET) == 0) {
             char buffer[1024];
             ssize_t n;
             while ((n = ::read(emergency.heldFd, buffer, sizeof buffer)) > 0) {
-                writeAll(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+                writeWithin(STDERR_FILENO, buffer, static_cast<std::size_t>(n), leaveTimeLimit);
             }
         }
     }
@@ -78,9 +84,16 @@ void emergencyRestore() {
 extern "C" void onRecordedSignal(int sig) {
     int savedErrno = errno;
     if (isTermination(sig) && terminationsWaiting.fetch_add(1) + 1 >= 2) {
+        // The second ending signal, of whatever kind, before the first was taken: the program
+        // is not getting to its wait (a terminal that stopped reading, a long computation).
         emergencyRestore();
         signal(sig, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, sig);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
         raise(sig);
+        _exit(128 + sig);
     }
     auto b = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t n = ::write(pipeWrite, &b, 1);
@@ -95,6 +108,40 @@ extern "C" void onFatalSignal(int sig) {
 
 } // namespace
 
+bool writeWithin(int fd, const char* data, std::size_t length, std::chrono::milliseconds limit) {
+    if (fd < 0) {
+        return false;
+    }
+    const long long until = millisecondsNow() + limit.count();
+    int flags = fcntl(fd, F_GETFL);
+    bool madeNonBlocking =
+        flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    bool done = true;
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n > 0) {
+            data += n;
+            length -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        long long left = until - millisecondsNow();
+        if (n < 0 && errno == EAGAIN && left > 0) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, static_cast<int>(left));
+            continue;
+        }
+        done = false;
+        break;
+    }
+    if (madeNonBlocking) {
+        fcntl(fd, F_SETFL, flags);
+    }
+    return done;
+}
+
 SignalWatch::SignalWatch() {
     if (pipeRead >= 0) {
         throw std::logic_error("only one SignalWatch at a time");
@@ -107,28 +154,40 @@ SignalWatch::SignalWatch() {
     pipeWrite = fds[1];
     terminationsWaiting = 0;
 
+    // An ending signal interrupts a write that blocks (no SA_RESTART), so that a terminal
+    // that stopped reading cannot keep the program from ending; the writer sees EINTR and
+    // terminationPending(). Resizes and job control restart what they interrupt.
     struct sigaction record {};
     record.sa_handler = onRecordedSignal;
-    record.sa_flags = SA_RESTART;
     sigemptyset(&record.sa_mask);
-    for (std::size_t i = 0; i < recordedSignals.size(); ++i) {
-        sigaction(recordedSignals[i], &record, &previous[0][i]);
+    std::size_t slot = 0;
+    record.sa_flags = 0;
+    for (int sig : terminationSignals) {
+        sigaction(sig, &record, &previousRecorded[slot++]);
+    }
+    record.sa_flags = SA_RESTART;
+    for (int sig : eventSignals) {
+        sigaction(sig, &record, &previousRecorded[slot++]);
     }
     struct sigaction fatal {};
     fatal.sa_handler = onFatalSignal;
     fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&fatal.sa_mask);
     for (std::size_t i = 0; i < fatalSignals.size(); ++i) {
-        sigaction(fatalSignals[i], &fatal, &previous[1][i]);
+        sigaction(fatalSignals[i], &fatal, &previousFatal[i]);
     }
 }
 
 SignalWatch::~SignalWatch() {
     for (std::size_t i = 0; i < fatalSignals.size(); ++i) {
-        sigaction(fatalSignals[i], &previous[1][i], nullptr);
+        sigaction(fatalSignals[i], &previousFatal[i], nullptr);
     }
-    for (std::size_t i = 0; i < recordedSignals.size(); ++i) {
-        sigaction(recordedSignals[i], &previous[0][i], nullptr);
+    std::size_t slot = 0;
+    for (int sig : terminationSignals) {
+        sigaction(sig, &previousRecorded[slot++], nullptr);
+    }
+    for (int sig : eventSignals) {
+        sigaction(sig, &previousRecorded[slot++], nullptr);
     }
     setEmergencyRestore(nullptr);
     ::close(pipeRead);
@@ -150,12 +209,13 @@ std::vector<int> SignalWatch::take() {
             signals.push_back(buffer[i]);
         }
     }
-    for (int s : signals) {
-        if (isTermination(s)) {
-            terminationsWaiting = 0;
-        }
-    }
+    // An ending signal that was taken still counts: the program is on its way out, and one more
+    // ending signal while it gives the terminal back ends it at once.
     return signals;
+}
+
+bool SignalWatch::terminationPending() {
+    return terminationsWaiting.load() > 0;
 }
 
 void SignalWatch::setEmergencyRestore(const EmergencyRestore* restore) {

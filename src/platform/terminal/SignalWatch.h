@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string_view>
 #include <termios.h>
 #include <vector>
@@ -16,17 +18,27 @@ struct EmergencyRestore {
     int heldFd = -1;   // the file that holds what was written to standard error, or -1
 };
 
+// How long giving the terminal back may wait for a terminal that does not read.
+constexpr std::chrono::milliseconds leaveTimeLimit{200};
+
+// Writes without ever blocking for longer than `limit` in all (the descriptor is made
+// non-blocking for the time, and put back). Async-signal-safe. False when not all was taken.
+bool writeWithin(int fd, const char* data, std::size_t length, std::chrono::milliseconds limit);
+
 // The signals the terminal host cares about. Their handlers only record: each signal becomes a
 // byte in a pipe, so that one poll() wakes for a key or a signal alike and everything is done
 // outside the handler.
 //
-// Recorded: SIGTERM, SIGHUP, SIGINT, SIGQUIT (the program ends), SIGWINCH (resize), SIGTSTP
-// (suspend) and SIGCONT (resumed). A termination signal that arrives a second time before the
-// first was taken ends the process at once, after the emergency restore, so a program that
-// stopped listening can still be ended.
+// Recorded: every signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGIO, SIGPWR, SIGSTKFLT:
+// the program ends by it at its next wait), SIGWINCH (resize), SIGTSTP (suspend) and SIGCONT
+// (resumed). A second ending signal of any kind before the first was taken ends the process
+// at once, after the emergency restore, so a program that stopped listening can still be
+// ended.
 //
-// Crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) get the emergency restore,
-// done with async-signal-safe calls only, and then their usual end.
+// Crashes and limits (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU,
+// SIGXFSZ) get the emergency restore, done with async-signal-safe calls only, and then their
+// usual end.
 class SignalWatch {
 public:
     SignalWatch();
@@ -38,6 +50,10 @@ public:
     int fd() const;
     // The signals recorded since the last call, in order.
     std::vector<int> take();
+
+    // Whether an ending signal has come: output that would block can be given up, since the
+    // program is about to end.
+    static bool terminationPending();
 
     // What the emergency restore undoes from now on (copied); nullptr disarms it.
     static void setEmergencyRestore(const EmergencyRestore* restore);

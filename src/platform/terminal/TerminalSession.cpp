@@ -46,6 +46,11 @@ bool isControllingTerminal(int fd) {
 TerminalSession::TerminalSession(bool cursorShapes) : cursorShapes_(cursorShapes) {
     fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
+        if (errno == EMFILE || errno == ENFILE) {
+            // There is a terminal; the process may not open anything more.
+            throw TerminalUnavailable(std::string("cannot open the terminal: ") +
+                                      std::strerror(errno));
+        }
         throw TerminalUnavailable(std::string("needs a terminal to run in (/dev/tty: ") +
                                   std::strerror(errno) + ")");
     }
@@ -88,10 +93,20 @@ void TerminalSession::leave() {
     if (!entered_) {
         return;
     }
-    write(leaveBytes(false));
-    requested_.reset();
-    SignalWatch::setEmergencyRestore(nullptr);
+    // The settings first, which never block; then the bytes that put the screen back, given
+    // only a short time when the program is ending by a signal (the terminal may have stopped
+    // reading, and a second signal would then find the settings already restored).
     tcsetattr(fd_, TCSANOW, &original_);
+    std::string bytes = leaveBytes(false);
+    if (SignalWatch::terminationPending()) {
+        if (!broken_) {
+            writeWithin(fd_, bytes.data(), bytes.size(), leaveTimeLimit);
+        }
+    } else {
+        write(bytes);
+    }
+    SignalWatch::setEmergencyRestore(nullptr);
+    requested_.reset();
     entered_ = false;
     releaseStandardError();
 }
@@ -146,6 +161,9 @@ void TerminalSession::write(std::string_view bytes) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) {
+                if (SignalWatch::terminationPending()) {
+                    return; // ending: what has not gone out yet is not needed any more
+                }
                 continue;
             }
             if (errno == EAGAIN) {
