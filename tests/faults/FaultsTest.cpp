@@ -442,7 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DescriptorLimit {
     const char* name;
-    int limit;
+    // Descriptors the program may open beyond those it inherits.
+    int room;
     const char* message; // the one line on standard error (the terminal here)
 };
 
@@ -456,7 +457,12 @@ TEST_P(TooFewDescriptors, OneClearLineAndStatus1WithTheTerminalAsItWas) {
     const DescriptorLimit& d = GetParam();
     ProgramTree tree(program);
     tree.installTables(tables);
-    TreeRun run(tree, terminal(), "", "", "ulimit -n " + std::to_string(d.limit));
+    // The limit is counted from the lowest free descriptor (a test runner may pass on more
+    // than standard input, output and error): the one ls takes to list its own descriptors.
+    const std::string lowestFree =
+        R"($(ls -l /proc/self/fd | sed -n 's|.* \([0-9]*\) -> /proc/[0-9]*/fd$|\1|p'))";
+    TreeRun run(tree, terminal(), "", "",
+                "ulimit -n $(( " + lowestFree + " + " + std::to_string(d.room) + " ))");
     PtyProgram& p = run.p;
     EXPECT_EQ(p.waitForExit(), 1);
     EXPECT_NE(p.screenText().find(d.message), std::string::npos) << p.screenText();
@@ -467,10 +473,10 @@ TEST_P(TooFewDescriptors, OneClearLineAndStatus1WithTheTerminalAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, TooFewDescriptors,
-    ::testing::Values(DescriptorLimit{"NoRoomForTheSignalPipe", 4,
+    ::testing::Values(DescriptorLimit{"NoRoomForTheSignalPipe", 1,
                                       "molveran: cannot start: cannot create a pipe: Too many "
                                       "open files"},
-                      DescriptorLimit{"NoRoomForTheTerminal", 5,
+                      DescriptorLimit{"NoRoomForTheTerminal", 2,
                                       "molveran: cannot open the terminal: Too many open files"}),
     [](const auto& info) { return std::string(info.param.name); });
 
