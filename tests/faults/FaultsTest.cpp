@@ -16,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace molveran {
@@ -495,6 +496,29 @@ TEST(HangUp, WhileTheTerminalIsAskedAtStartTheProgramEndsBySighup) {
     p.hangUp();
     // A terminal that hung up keeps no settings to give back; what counts is the end.
     EXPECT_EQ(p.waitForExit(), 128 + SIGHUP);
+    EXPECT_EQ(tree.listing(), run.before);
+}
+
+// ---- A terminal that stops reading -----------------------------------------------------------
+
+TEST(StoppedReading, OneSignalStillEndsTheProgramPromptlyWithTheSettingsBack) {
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal());
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.titleShown()) << p.screenText();
+    // Nothing is read from here on: each resize makes the program draw the whole screen
+    // again, until its writes block.
+    for (int i = 0; i < 200; ++i) {
+        p.resize(i % 2 == 0 ? 30 : 25, i % 2 == 0 ? 100 : 80);
+        std::this_thread::sleep_for(2ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    p.signal(SIGTERM);
+    // The settings come back at once, whatever became of the bytes for the screen.
+    std::this_thread::sleep_for(600ms);
+    EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()));
+    EXPECT_EQ(p.waitForExit(2s), 128 + SIGTERM);
     EXPECT_EQ(tree.listing(), run.before);
 }
 

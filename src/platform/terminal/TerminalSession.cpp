@@ -157,6 +157,11 @@ void TerminalSession::armEmergency() {
 }
 
 void TerminalSession::write(std::string_view bytes) {
+    if (SignalWatch::terminationPending()) {
+        // Ending by a signal: nothing more is drawn, so a terminal that stopped reading cannot
+        // hold the program up on its way out (leaving writes its few bytes within a limit).
+        return;
+    }
     while (!bytes.empty() && !broken_) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
