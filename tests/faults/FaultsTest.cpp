@@ -1,5 +1,5 @@
 // Faults, end to end: the real molveran binary, copied into a tree of its own, in a
-// pseudo-terminal read through libvterm. Broken table files and a missing data directory,
+// pseudo-terminal read through libvterm. Broken table files and no table files at all,
 // signals from outside at every kind of wait, a terminal shrunk far below the screen and grown
 // back, standard input that is not the terminal. In every case: the right message, the right
 // exit status, the terminal exactly as it was (its settings, the main screen with what stood
@@ -159,7 +159,6 @@ TEST_P(TableFaults, TheReportAKeyAndStatus255OrTheDesign) {
 INSTANTIATE_TEST_SUITE_P(
     DataDirectory, TableFaults,
     ::testing::Values(
-        TableFault{"NoDataDirectory", [](ProgramTree&) {}, "Path not found"},
         TableFault{"TableMissing",
                    [](ProgramTree& t) {
                        t.installTables(tables);
@@ -199,6 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Neither share/molveran nor the program's own directory holds a table file: before the
+// terminal is touched, one line that names both places, and status 1.
+TEST(DataDirectoryFault, NoTablesAnywhereIsOneLineNamingBothPlaces) {
+    ProgramTree tree(program);
+    TreeRun run(tree, terminal());
+    PtyProgram& p = run.p;
+    EXPECT_EQ(p.waitForExit(), 1);
+    const std::string line = "molveran: cannot find the table files 1RESARY.DAT, 5RESARY.DAT and "
+                             "10RESARY.DAT; looked in " +
+                             tree.dataDirectory().string() + " and " +
+                             (tree.root() / "bin").string() + "\r\n";
+    EXPECT_EQ(p.output(), std::string(ProgramTree::mainScreenLine) + "\r\n" + line);
+    EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()));
+    EXPECT_EQ(tree.listing(), run.before) << "a file was written, changed or removed";
+}
 
 // ---- Signals from outside ------------------------------------------------------------------
 

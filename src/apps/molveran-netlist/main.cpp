@@ -2,11 +2,11 @@
 // selection, component computation and standard-value rounding, and prints the designed
 // circuit as a SPICE netlist for ngspice.
 
+#include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "netlist/FormReplay.h"
 #include "netlist/ModelCard.h"
 #include "netlist/NetlistWriter.h"
-#include "platform/DataDirectory.h"
 
 #include <iostream>
 #include <string>
@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
         caption += " " + inQuotes(argv[first + i]);
     }
 
-    const std::filesystem::path data = programDataDirectory();
+    const std::optional<std::filesystem::path> found = findProgramData(program);
+    if (!found) {
+        return 1;
+    }
+    const std::filesystem::path& data = *found;
     ReplayResult result = FormReplay(data).replay(answers);
     if (result.outcome != ReplayResult::Outcome::Designed) {
         std::cerr << "molveran-netlist: " << result.message << "\n";

@@ -2,9 +2,9 @@
 // last screen as a PNG image and as UTF-8 text.
 
 #include "KeyScript.h"
+#include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "Snapshot.h"
-#include "platform/DataDirectory.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
 
@@ -81,7 +81,11 @@ int main(int argc, char** argv) {
         return usage(std::string("the key script: ") + e.what());
     }
 
-    SnapshotRun run = runSnapshot(script, programDataDirectory());
+    const std::optional<std::filesystem::path> data = findProgramData(program);
+    if (!data) {
+        return 1;
+    }
+    SnapshotRun run = runSnapshot(script, *data);
     if (run.exitStatus) {
         std::cerr << "molveran-snapshot: the program ended with status " << *run.exitStatus;
         if (run.keysLeft > 0) {

@@ -1,8 +1,8 @@
 // molveran in a window of its own.
 
+#include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "control/DesignCycle.h"
-#include "platform/DataDirectory.h"
 #include "platform/window/WindowHost.h"
 
 #include <cstdio>
@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
     if (auto status = answerCommandLine(program, argc, argv)) {
         return *status;
     }
+    const std::optional<std::filesystem::path> data = findProgramData(program);
+    if (!data) {
+        return 1;
+    }
     std::optional<WindowHost> host;
     try {
         host.emplace();
@@ -48,7 +52,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        status = runProgram(*host, programDataDirectory());
+        status = runProgram(*host, *data);
     } catch (const std::exception& e) {
         host.reset();
         std::fprintf(stderr, "molveran-window: %s\n", e.what());

@@ -1,8 +1,8 @@
 // molveran in the terminal it is started from.
 
+#include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "control/DesignCycle.h"
-#include "platform/DataDirectory.h"
 #include "platform/StandardDescriptors.h"
 #include "platform/terminal/TerminalHost.h"
 
@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     if (auto status = answerCommandLine(program, argc, argv)) {
         return *status;
     }
+    const std::optional<std::filesystem::path> data = findProgramData(program);
+    if (!data) {
+        return 1;
+    }
     int status = 0;
     int signal = 0;
     {
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         try {
-            status = runProgram(*host, programDataDirectory());
+            status = runProgram(*host, *data);
         } catch (const SignalEnd& end) {
             signal = end.signal;
         } catch (const std::exception& e) {
