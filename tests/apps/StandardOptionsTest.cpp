@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,11 +92,13 @@ TerminalRun runOnTerminal(const char* path, const std::vector<std::string>& args
     }
     close(errPipe[1]);
 
-    // Read both until the program has ended and nothing more comes.
+    // Read both until the program has ended and nothing more comes, for at most ten seconds.
     bool ended = false;
     int waitStatus = 0;
-    for (int rounds = 0; rounds < 1000; ++rounds) {
-        pollfd fds[2] = {{master, POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    int errFd = errPipe[0];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd fds[2] = {{master, POLLIN, 0}, {errFd, POLLIN, 0}};
         int ready = poll(fds, 2, 10);
         char buffer[4096];
         if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
@@ -104,15 +107,17 @@ TerminalRun runOnTerminal(const char* path, const std::vector<std::string>& args
                 run.terminal.append(buffer, static_cast<std::size_t>(n));
             }
         }
-        if (ready > 0 && (fds[1].revents & (POLLIN | POLLHUP)) != 0) {
-            ssize_t n = read(errPipe[0], buffer, sizeof buffer);
+        if (ready > 0 && fds[1].revents != 0) {
+            ssize_t n = read(errFd, buffer, sizeof buffer);
             if (n > 0) {
                 run.errors.append(buffer, static_cast<std::size_t>(n));
+            } else {
+                errFd = -1; // the end of standard error: poll ignores it from now on
             }
         }
-        if (!ended && waitpid(child, &waitStatus, WNOHANG) == child) {
-            ended = true;
-        } else if (ended && ready == 0) {
+        if (!ended) {
+            ended = waitpid(child, &waitStatus, WNOHANG) == child;
+        } else if (ready == 0) {
             break;
         }
     }
