@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/TerminalReply.h"
 
 #include <cstdint>
 #include <optional>
