@@ -63,15 +63,10 @@ void CanvasPresenter::forgetScreen() {
     }
 }
 
-// The cell size in pixels: as the terminal reported it, else from the window size.
+// The cell size in pixels: as the terminal reported it, else from the window size, each only
+// where it is plausible.
 std::optional<CellSize> CanvasPresenter::cellSize() const {
-    if (auto reported = capabilities_.reportedCellSize()) {
-        return reported;
-    }
-    if (capabilities_.trustsWindowPixels()) {
-        return geometry_.windowCell;
-    }
-    return std::nullopt;
+    return capabilities_.cellSize(geometry_.windowCell);
 }
 
 void CanvasPresenter::showCanvas() {
@@ -100,10 +95,7 @@ void CanvasPresenter::showCanvas() {
     if (size.rows < full.rows || size.columns < full.columns) {
         out_.requestSize({std::max(size.rows, full.rows), std::max(size.columns, full.columns)});
     }
-    std::optional<PixelSize> limit;
-    if (mode == PictureMode::Sixel) {
-        limit = capabilities_.sixelLimit();
-    }
+    std::optional<PixelSize> limit = capabilities_.pictureLimit(mode);
     std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell, limit);
     if (!bytes.empty()) {
         out_.setCleanup(PixelPicture::removal(mode));
