@@ -27,7 +27,7 @@ void CanvasPresenter::present(const Frame& frame) {
     }
     canvas_.reset();
     takePictureAway();
-    renderer_.setFrame(frame);
+    renderer_.setCells(textCells(frame));
     showCells();
 }
 
@@ -78,7 +78,8 @@ void CanvasPresenter::showCanvas() {
     PictureMode mode = capabilities_.pictureMode(cell);
     if (mode == PictureMode::Cells) {
         takePictureAway();
-        renderer_.setFrame(*canvas_);
+        // The canvas as a picture of symbols, one per text cell, printed characters as text.
+        renderer_.setCells(canvasCells(cellPicture_.update(*canvas_), *canvas_));
         showCells();
         return;
     }

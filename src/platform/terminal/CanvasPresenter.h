@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/terminal/CellPicture.h"
 #include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/TerminalCapabilities.h"
@@ -39,6 +40,10 @@ public:
     CanvasPresenter(const CanvasPresenter&) = delete;
     CanvasPresenter& operator=(const CanvasPresenter&) = delete;
 
+    // The symbols the canvas's cell picture may use (by default those of common monospace
+    // fonts).
+    void setSymbolSet(SymbolSet symbols) { cellPicture_.setSymbolSet(symbols); }
+
     // The frame to show: the text screen goes out at once, the canvas when the program next
     // waits (aboutToWait).
     void present(const Frame& frame);
@@ -66,6 +71,7 @@ private:
     TerminalOutput& out_;
     const TerminalCapabilities& capabilities_;
     ScreenRenderer renderer_;
+    CellPicture cellPicture_;
     TerminalGeometry geometry_;
     // The canvas to show, while the display shows the canvas.
     std::optional<Frame> canvas_;

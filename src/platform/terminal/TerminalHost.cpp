@@ -44,7 +44,10 @@ public:
     Driver()
         : capabilities_(TerminalEnvironment::from(environ)),
           session_(knowsCursorShapes(environment("TERM"))),
-          presenter_(session_, capabilities_, makeRenderer(capabilities_), geometry()) {
+          presenter_(session_, capabilities_, makeRenderer(), geometry()) {
+        if (capabilities_.environment().linuxConsole) {
+            presenter_.setSymbolSet(SymbolSet::Cp437);
+        }
         session_.enter();
         askTerminal();
     }
@@ -81,12 +84,9 @@ public:
     }
 
 private:
-    static ScreenRenderer makeRenderer(const TerminalCapabilities& capabilities) {
+    static ScreenRenderer makeRenderer() {
         ScreenRenderer renderer(colorModeFor(environment("TERM"), environment("COLORTERM")));
         renderer.setCursorShapes(knowsCursorShapes(environment("TERM")));
-        if (capabilities.environment().linuxConsole) {
-            renderer.setSymbolSet(SymbolSet::Cp437);
-        }
         return renderer;
     }
 
