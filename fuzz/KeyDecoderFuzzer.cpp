@@ -31,26 +31,18 @@ void settle(KeyDecoder& decoder, Clock::time_point now) {
     check(!due || *due > now, "one call of advance() makes every decision that is due");
 }
 
-// The keys and the answers, each in its own order.
-struct Decoded {
-    std::vector<TerminalInput> inputs;
-    std::vector<TerminalReply> replies;
-    bool operator==(const Decoded&) const = default;
-};
-
-void drain(KeyDecoder& decoder, Decoded& out) {
+void drain(KeyDecoder& decoder, std::vector<TerminalInput>& out) {
     while (auto in = decoder.next()) {
-        out.inputs.push_back(*in);
-    }
-    while (auto reply = decoder.nextReply()) {
-        check(reply->text.size() <= 4096, "a reply is bounded");
-        out.replies.push_back(std::move(*reply));
+        if (in->kind == TerminalInput::Kind::Reply) {
+            check(in->reply.text.size() <= 4096, "a reply is bounded");
+        }
+        out.push_back(std::move(*in));
     }
 }
 
-Decoded decodeAtOnce(std::string_view bytes, bool oneByOne) {
+std::vector<TerminalInput> decodeAtOnce(std::string_view bytes, bool oneByOne) {
     KeyDecoder decoder;
-    Decoded out;
+    std::vector<TerminalInput> out;
     if (oneByOne) {
         for (char b : bytes) {
             decoder.feed(std::string_view(&b, 1), start);
@@ -68,7 +60,7 @@ Decoded decodeAtOnce(std::string_view bytes, bool oneByOne) {
 
 void decodeInChunks(const std::uint8_t* data, std::size_t size) {
     KeyDecoder decoder;
-    Decoded out;
+    std::vector<TerminalInput> out;
     Clock::time_point now = start;
     std::size_t i = 0;
     while (i < size) {

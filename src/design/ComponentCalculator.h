@@ -1,23 +1,21 @@
 #pragma once
 
-#include "design/DesignRecord.h"
+#include "control/DesignRecord.h"
 #include "design/StandardValueTable.h"
+#include "screen/TextScreen.h"
 
 namespace molveran {
 
 // Turns the accepted parameters into the timing capacitor and the resistors of the design.
 class ComponentCalculator {
 public:
-    explicit ComponentCalculator(const StandardValueTable& table) : table_(table) {}
+    ComponentCalculator(TextScreen& screen, StandardValueTable& table);
 
-    // The design of the accepted answers (supply, frequency, tolerance and the chosen
-    // transistor): the capacitor of the frequency band, the exact resistors and the standard
-    // values of the tolerance class's table. The answers are kept as they are. Throws
-    // TableError when the table cannot be read.
-    DesignRecord computeComponents(DesignRecord answers) const;
+    void computeComponents(DesignRecord& record);
 
 private:
-    const StandardValueTable& table_;
+    TextScreen& screen_;
+    StandardValueTable& table_;
 };
 
 } // namespace molveran

@@ -5,41 +5,44 @@
 
 namespace molveran {
 
-StandardValueTable::StandardValueTable(std::filesystem::path dataDirectory)
-    : dataDirectory_(std::move(dataDirectory)) {}
+StandardValueTable::StandardValueTable(TextScreen& screen, std::filesystem::path dataDirectory)
+    : screen_(screen), dataDirectory_(std::move(dataDirectory)) {}
 
 StandardValueTable::HostPath
 StandardValueTable::hostPathOf(std::string_view tableFilePath,
                                const std::filesystem::path& dataDirectory) {
     if (!tableFilePath.starts_with(tableDirectory)) {
-        return {{}, TableSite::PathNotInDirectory};
+        return {{}, "Path not found"};
     }
     std::string_view name = tableFilePath.substr(tableDirectory.size());
     // A further directory level, in either separator, is a directory we do not have.
     if (name.find_first_of("\\/") != std::string_view::npos) {
-        return {{}, TableSite::PathNotInDirectory};
+        return {{}, "Path not found"};
     }
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) {
-        return {{}, TableSite::BadFileName};
+        return {{}, "Bad file name"};
     }
-    return {dataDirectory / std::filesystem::path(name), TableSite::PathNotInDirectory};
+    return {dataDirectory / std::filesystem::path(name), ""};
 }
 
-TableFile StandardValueTable::openTable(std::string_view tableFilePath) const {
+TableFile StandardValueTable::openTable(std::string_view tableFilePath) {
     HostPath host = hostPathOf(tableFilePath, dataDirectory_);
     if (host.file.empty()) {
-        throw TableError{host.error};
+        screen_.fatalError(host.error);
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDirectory_, ec)) {
-        throw TableError{TableSite::NoDataDirectory};
+        screen_.fatalError("Path not found");
     }
-    return TableFile(host.file);
+    return TableFile(screen_, host.file);
 }
 
 void StandardValueTable::roundToStandardValues(std::string_view tableFilePath,
-                                               DesignRecord& record) const {
+                                               DesignRecord& record) {
+    if (record.startOver) {
+        return;
+    }
     TableFile table = openTable(tableFilePath);
     record.collectorResistor = nearestStandardValue(table, record.collectorResistorExact);
     // The second search starts again at record 1.
@@ -58,7 +61,7 @@ float StandardValueTable::nearestStandardValue(TableFile& table, float target) {
     }
     if (k == 1) {
         // There is no record before the first.
-        throw TableError{TableSite::NoRecordBefore};
+        screen_.fatalError("Bad record number");
     }
     float lower = table.record(k - 1);
     auto upperDistance = static_cast<float>(static_cast<double>(upper) - target);

@@ -1,6 +1,6 @@
 #include "design/TableFile.h"
 
-#include "design/SinglePrecision.h"
+#include "screen/NumberText.h"
 
 #include <bit>
 #include <cstdint>
@@ -8,45 +8,37 @@
 
 namespace molveran {
 
-namespace {
-
-[[noreturn]] void fail(TableSite site) {
-    throw TableError{site};
-}
-
-} // namespace
-
-TableFile::TableFile(const std::filesystem::path& file) {
+TableFile::TableFile(TextScreen& screen, const std::filesystem::path& file) : screen_(screen) {
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
-        fail(TableSite::FileNotFound);
+        screen_.fatalError("File not found");
     }
     if (!std::filesystem::is_regular_file(status)) {
-        fail(TableSite::NotAFile);
+        screen_.fatalError("Path/File access error");
     }
     in_.open(file, std::ios::in | std::ios::binary);
     if (!in_) {
-        fail(TableSite::CannotOpen);
+        screen_.fatalError("Path/File access error");
     }
     // The length of the open file, not of the name looked at above.
     in_.seekg(0, std::ios::end);
     std::streamoff length = in_.tellg();
     if (!in_ || length < 0) {
-        fail(TableSite::LengthUnknown);
+        screen_.fatalError("Device I/O error");
     }
     if (length == 0) {
-        fail(TableSite::Empty);
+        screen_.fatalError("Input past end of file");
     }
     if (length % static_cast<std::streamoff>(recordLength) != 0) {
-        fail(TableSite::BadLength);
+        screen_.fatalError("Bad record length");
     }
     count_ = static_cast<std::size_t>(length) / recordLength;
 }
 
 float TableFile::record(std::size_t n) {
     if (n < 1 || n > count_) {
-        fail(TableSite::RecordOutOfRange);
+        screen_.fatalError("Bad record number");
     }
     unsigned char bytes[recordLength];
     // The search reads record after record: seek only when another record is wanted, since
@@ -57,7 +49,7 @@ float TableFile::record(std::size_t n) {
     in_.read(reinterpret_cast<char*>(bytes), recordLength);
     if (!in_) {
         next_ = 0;
-        fail(TableSite::ReadFailed);
+        screen_.fatalError("Device I/O error");
     }
     next_ = n + 1;
     std::uint64_t bits = 0;

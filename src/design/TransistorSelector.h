@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/DesignRecord.h"
+#include "control/DesignRecord.h"
 
 namespace molveran {
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "design/DesignRecord.h"
+#include "control/DesignRecord.h"
 
 #include <array>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 namespace molveran {
 
@@ -27,23 +26,17 @@ struct ReplayResult {
     };
 
     Outcome outcome = Outcome::Failed;
-    DesignRecord record; // the answers and the transistor (readAnswers), the design (replay)
+    DesignRecord record; // the finished design when Designed
     std::string message; // why not, otherwise: the program's own words where it has them
 };
 
-// Reads the four answers as the form reads them: the line input's reply rules, the answer
-// letter, parseNumber, the design rules' refusals and the transistor selection. Designed when
-// the form would accept them all (the record then holds the answers and the transistor), else
-// Refused with the question, the answer and the form's message ("supply voltage \"2.9\":
-// Should not less then 3 volts.").
-ReplayResult readAnswers(const FormAnswers& answers);
-
-// readAnswers, then the program's own component computation with the tables of the data
-// directory; a table that cannot be read is Failed with the program's report.
+// Types the answers into the program's own entry form, one answer per question, on an
+// in-memory screen, and runs the program's own component computation on the record the form
+// fills in. Nothing of the form's tests or messages is repeated here: a refusal is recognised
+// by the form's beep and its message read from the screen.
 class FormReplay {
 public:
-    explicit FormReplay(std::filesystem::path dataDirectory)
-        : dataDirectory_(std::move(dataDirectory)) {}
+    explicit FormReplay(std::filesystem::path dataDirectory);
 
     ReplayResult replay(const FormAnswers& answers) const;
 

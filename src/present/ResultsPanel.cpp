@@ -1,8 +1,5 @@
 #include "present/ResultsPanel.h"
 
-#include "screen/TitleBar.h"
-
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -13,6 +10,8 @@ namespace {
 constexpr int yellow = 14;
 constexpr std::uint8_t ohmSign = 234;
 
+constexpr std::string_view titleBar =
+    "                    VEKT - TRANSISTOR ASTABLE MULTIVIBRATOR                     ";
 constexpr std::string_view repeatPrompt = "Do you wish to do another Y/N ";
 
 // The scale factors. Kilo and mega are single-precision constants, so the single nearest 0.001
@@ -77,7 +76,10 @@ Scaled scaleFrequency(float hertz) {
 ResultsPanel::ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas)
     : screen_(screen), canvas_(canvas) {}
 
-void ResultsPanel::showPartsList(const DesignRecord& record) {
+void ResultsPanel::showPartsList(DesignRecord& record) {
+    if (record.startOver) {
+        return;
+    }
     canvas_.setForegroundColor(yellow);
     screen_.printAt(1, 1, titleBar);
 
@@ -86,13 +88,15 @@ void ResultsPanel::showPartsList(const DesignRecord& record) {
     screen_.printAt(16, 3, "Q2");
     screen_.printAt(16, 11, record.transistorPart);
 
-    const Scaled collector = scaleResistor(record.collectorResistor);
+    Scaled collector = scaleResistor(record.collectorResistor);
+    record.collectorResistor = collector.value;
     printResistorPair(collector.value, collector.unit, 17, "R1", 20, "R4");
 
-    const Scaled base = scaleResistor(record.baseResistor);
+    Scaled base = scaleResistor(record.baseResistor);
+    record.baseResistor = base.value;
     printResistorPair(base.value, base.unit, 18, "R2", 19, "R3");
 
-    const Scaled capacitor = scaleCapacitor(record.timingCapacitor);
+    Scaled capacitor = scaleCapacitor(record.timingCapacitor);
     for (auto [row, label] : {std::pair{21, "C1"}, std::pair{22, "C2"}}) {
         screen_.printAt(row, 3, label);
         screen_.moveCursor(row, 10);
@@ -102,14 +106,14 @@ void ResultsPanel::showPartsList(const DesignRecord& record) {
 
     screen_.printAt(23, 3, record.isPnp ? "-Vcc" : "Vcc");
     screen_.moveCursor(23, 10);
-    // The sign of a PNP supply stands before the number's own sign position.
     if (record.isPnp) {
         screen_.printText("-", false);
     }
-    screen_.printNumber(std::fabs(record.supplyVolts));
+    screen_.printNumber(record.supplyVolts);
     screen_.printText("Volts", true);
 
-    const Scaled frequency = scaleFrequency(record.frequencyHz);
+    Scaled frequency = scaleFrequency(record.frequencyHz);
+    record.frequencyHz = frequency.value;
     screen_.printAt(24, 3, "Freq");
     screen_.moveCursor(24, 10);
     screen_.printNumber(frequency.value);

@@ -23,7 +23,10 @@ constexpr std::array<std::string_view, 7> zigzagStrings = {"E5",  "H10", "E10", 
 SchematicPlotter::SchematicPlotter(TextScreen& screen, GraphicsCanvas& canvas)
     : screen_(screen), canvas_(canvas) {}
 
-void SchematicPlotter::drawSchematic(const DesignRecord& record) {
+void SchematicPlotter::drawSchematic(DesignRecord& record) {
+    if (record.startOver) {
+        return;
+    }
     canvas_.enterGraphicsMode();
     canvas_.setForegroundColor(white);
     drawFrameAndPanel();

@@ -4,11 +4,14 @@
 #include "screen/ProgramEnd.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace molveran {
 
 namespace {
+
+constexpr std::size_t maxLineLength = 255;
 
 // Runs a function when the scope ends, however it ends.
 template <class F> struct ScopeExit {
@@ -480,7 +483,7 @@ double TextScreen::parseNumber(std::string_view text) {
     try {
         return molveran::parseNumber(text);
     } catch (const NumberError& e) {
-        fatalError(e.what(), numberErrorAddress);
+        fatalError(e.what());
     }
 }
 
@@ -493,17 +496,25 @@ void TextScreen::checkRange(bool ok, const SourceSite& where) {
 }
 
 std::string TextScreen::failureAddress(const SourceSite& where) {
-    return addressText(addressOf(where));
+    // FNV-1a over the file's own name (not its directory, which depends on the build).
+    std::string_view file = where.file;
+    if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+        file.remove_prefix(slash + 1);
+    }
+    std::uint32_t h = 2166136261u;
+    for (char c : file) {
+        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>((h ^ (h >> 16)) & 0xFFFF),
+                  static_cast<unsigned>(where.line & 0xFFFF));
+    return text;
 }
 
 void TextScreen::fatalError(std::string_view text, SourceSite where) {
-    fatalError(text, addressOf(where));
-}
-
-void TextScreen::fatalError(std::string_view text, std::uint32_t address) {
     showCursor(std::nullopt, false);
     lineEnd();
-    printItem(fatalReportLine(text, address));
+    printItem(std::string(text) + " in module MOLVERAN at address " + failureAddress(where));
     lineEnd();
     lineEnd();
     printItem("Hit any key to return to system");

@@ -31,6 +31,9 @@ const std::vector<Program> programs = {
     {"molveran-window", MOLVERAN_WINDOW_PROGRAM},
     {"molveran-snapshot", MOLVERAN_SNAPSHOT_PROGRAM},
     {"molveran-netlist", MOLVERAN_NETLIST_PROGRAM},
+#ifdef MOLVERAN_CHECK_PROGRAM
+    {"molveran-check", MOLVERAN_CHECK_PROGRAM},
+#endif
 };
 
 struct TerminalRun {

@@ -1,7 +1,11 @@
 #include "netlist/FormReplay.h"
 
-#include "control/DesignCycle.h"
+#include "design/ComponentCalculator.h"
+#include "design/StandardValueTable.h"
+#include "design/TransistorSelector.h"
+#include "entry/ParameterEntry.h"
 #include "platform/MemoryHost.h"
+#include "screen/TextScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +29,19 @@ ReplayResult replay(const FormAnswers& answers) {
     return FormReplay(MOLVERAN_TEST_DATA_DIR).replay(answers);
 }
 
-// The design that the program itself holds at its repeat prompt when the keys are typed into
-// its form.
+// The record that the program's own stages give when the keys are typed into them directly.
 DesignRecord typedIntoTheProgram(const std::string& keys) {
     MemoryHost host;
-    host.type("\r" + keys); // the title screen's line, then the form's answers
+    host.type(keys);
     TextScreen screen(host);
-    GraphicsCanvas canvas(screen);
-    DesignCycle cycle(screen, canvas, MOLVERAN_TEST_DATA_DIR);
-    EXPECT_THROW(cycle.run(), ScriptEnded); // waiting at the repeat prompt
-    return cycle.record();
+    TransistorSelector selector;
+    ParameterEntry entry(screen, selector);
+    StandardValueTable table(screen, MOLVERAN_TEST_DATA_DIR);
+    ComponentCalculator calculator(screen, table);
+    DesignRecord record;
+    entry.enterParameters(record);
+    calculator.computeComponents(record);
+    return record;
 }
 
 std::uint32_t bits(float value) {
@@ -44,6 +51,7 @@ std::uint32_t bits(float value) {
 void expectSameRecord(const DesignRecord& actual, const DesignRecord& expected) {
     EXPECT_EQ(actual.transistorPart, expected.transistorPart);
     EXPECT_EQ(actual.isPnp, expected.isPnp);
+    EXPECT_FALSE(actual.startOver);
     // Bit for bit: the same code computed them.
     EXPECT_EQ(bits(actual.supplyVolts), bits(expected.supplyVolts));
     EXPECT_EQ(bits(actual.frequencyHz), bits(expected.frequencyHz));

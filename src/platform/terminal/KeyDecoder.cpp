@@ -194,18 +194,9 @@ std::optional<TerminalInput> KeyDecoder::next() {
     if (out_.empty()) {
         return std::nullopt;
     }
-    TerminalInput in = out_.front();
+    TerminalInput in = std::move(out_.front());
     out_.pop_front();
     return in;
-}
-
-std::optional<TerminalReply> KeyDecoder::nextReply() {
-    if (replies_.empty()) {
-        return std::nullopt;
-    }
-    TerminalReply reply = std::move(replies_.front());
-    replies_.pop_front();
-    return reply;
 }
 
 void KeyDecoder::byte(std::uint8_t b, Clock::time_point now) {
@@ -434,24 +425,27 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     }
     if (marker != 0) {
         if ((marker == '?' || marker == '>') && final == 'c') {
-            emitReply(TerminalReply::Kind::DeviceAttributes);
+            out_.push_back(
+                TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
         } else if (marker == '?' && final == 'S') {
-            emitReply(TerminalReply::Kind::GraphicsSettings);
+            out_.push_back(
+                TerminalInput::replied({TerminalReply::Kind::GraphicsSettings, sequence_}));
         }
         return; // mouse reports, mode reports and the like: never keys
     }
     int first = firstParameter(params);
     switch (final) {
     case 'c':
-        emitReply(TerminalReply::Kind::DeviceAttributes);
+        out_.push_back(TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
         return;
     case 't':
-        emitReply(TerminalReply::Kind::WindowReport);
+        out_.push_back(TerminalInput::replied({TerminalReply::Kind::WindowReport, sequence_}));
         return;
     case 'R':
         // F3 with modifiers is CSI 1 ; m R; a cursor position report names a row there.
         if (first > 1) {
-            emitReply(TerminalReply::Kind::CursorPosition);
+            out_.push_back(
+                TerminalInput::replied({TerminalReply::Kind::CursorPosition, sequence_}));
             return;
         }
         break;
@@ -477,7 +471,7 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
 
 void KeyDecoder::finishString() {
     if (introducer_ == '_' && !overlong_ && !sequence_.empty() && sequence_[0] == 'G') {
-        emitReply(TerminalReply::Kind::Graphics);
+        out_.push_back(TerminalInput::replied({TerminalReply::Kind::Graphics, sequence_}));
     }
 }
 
@@ -487,10 +481,6 @@ void KeyDecoder::character(char32_t codePoint) {
     } else {
         out_.push_back(TerminalInput::refused());
     }
-}
-
-void KeyDecoder::emitReply(TerminalReply::Kind kind) {
-    replies_.push_back({kind, sequence_});
 }
 
 void KeyDecoder::emitKey(Key k) {

@@ -37,8 +37,8 @@ public:
     void bell() override;
 
 private:
-    class Driver;
-    std::unique_ptr<Driver> driver_;
+    class Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace molveran

@@ -1,0 +1,174 @@
+#include "TerminalPicture.h"
+
+#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/PictureEncoding.h"
+#include "platform/terminal/TerminalCapabilities.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+extern char** environ;
+
+namespace molveran {
+
+namespace {
+
+constexpr std::chrono::milliseconds answerWait{300};
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// The terminal, in raw mode while it answers the queries; put back as it was.
+class QuietTerminal {
+public:
+    QuietTerminal() {
+        fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
+            return;
+        }
+        termios raw = saved_;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        raw_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+    }
+    ~QuietTerminal() {
+        if (raw_) {
+            tcsetattr(fd_, TCSANOW, &saved_);
+        }
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    QuietTerminal(const QuietTerminal&) = delete;
+    QuietTerminal& operator=(const QuietTerminal&) = delete;
+
+    bool usable() const { return raw_; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    termios saved_{};
+    bool raw_ = false;
+};
+
+void ask(const QuietTerminal& tty, TerminalCapabilities& capabilities) {
+    if (!capabilities.asks()) {
+        return;
+    }
+    writeAll(tty.fd(), TerminalCapabilities::queryBytes());
+    KeyDecoder decoder;
+    const auto until = KeyDecoder::Clock::now() + answerWait;
+    while (!capabilities.answered()) {
+        const auto now = KeyDecoder::Clock::now();
+        if (now >= until) {
+            break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        pollfd fd{tty.fd(), POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+            break;
+        }
+        char buffer[512];
+        const ssize_t n = ::read(tty.fd(), buffer, sizeof buffer);
+        if (n > 0) {
+            decoder.feed(std::string_view(buffer, static_cast<std::size_t>(n)),
+                         KeyDecoder::Clock::now());
+        }
+        decoder.advance(KeyDecoder::Clock::now());
+        while (auto in = decoder.next()) {
+            if (in->kind == TerminalInput::Kind::Reply) {
+                capabilities.take(in->reply);
+            }
+        }
+    }
+}
+
+// A copy of the image on a background of its first colour, grown to width x height.
+IndexedImage padded(const IndexedImage& image, int width, int height) {
+    IndexedImage out;
+    out.width = width;
+    out.height = height;
+    out.palette = image.palette;
+    out.pixels.assign(static_cast<std::size_t>(width * height), 0);
+    for (int y = 0; y < std::min(height, image.height); ++y) {
+        for (int x = 0; x < std::min(width, image.width); ++x) {
+            out.pixels[static_cast<std::size_t>(y * width + x)] = image.index(x, y);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool showInTerminal(const IndexedImage& image) {
+    if (!isatty(STDOUT_FILENO)) {
+        return false;
+    }
+    QuietTerminal tty;
+    if (!tty.usable()) {
+        return false;
+    }
+    TerminalCapabilities capabilities(TerminalEnvironment::from(environ));
+    ask(tty, capabilities);
+
+    std::optional<CellSize> cell = capabilities.reportedCellSize();
+    winsize size{};
+    const bool sized =
+        ioctl(tty.fd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+    if (!cell && capabilities.trustsWindowPixels() && sized && size.ws_xpixel > 0 &&
+        size.ws_ypixel > 0) {
+        cell = CellSize{size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
+    }
+    const PictureMode mode = capabilities.pictureMode(cell);
+    if (mode == PictureMode::Cells || !cell || cell->width <= 0 || cell->height <= 0) {
+        return false;
+    }
+    const int columns = (image.width + cell->width - 1) / cell->width;
+    const int rows = (image.height + cell->height - 1) / cell->height;
+
+    std::fflush(stdout);
+    std::string bytes;
+    switch (mode) {
+    case PictureMode::Sixel: {
+        const PixelSize room = sixelImageSize(columns, rows, *cell);
+        bytes = sixelImage(padded(image, room.width, room.height), columns, rows, *cell) + "\n";
+        break;
+    }
+    case PictureMode::Kitty:
+        // An id of its own, so that no earlier plot in the scrollback is replaced. The image
+        // leaves the cursor where it was: the rows it covers are passed over.
+        bytes = kittyImage(image, static_cast<int>(getpid() & 0x7FFFFFFF)) +
+                std::string(static_cast<std::size_t>(rows), '\n');
+        break;
+    case PictureMode::Iterm2:
+        bytes = iterm2Image(image) + "\n";
+        break;
+    case PictureMode::Cells:
+        return false;
+    }
+    writeAll(STDOUT_FILENO, bytes);
+    return true;
+}
+
+} // namespace molveran

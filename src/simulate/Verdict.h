@@ -1,0 +1,58 @@
+#pragma once
+
+#include "control/DesignRecord.h"
+#include "simulate/Oscillation.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace molveran {
+
+// The transistor figures that explain a design's behaviour, from its model card.
+struct TransistorFigures {
+    std::optional<double> beta; // forward current gain (BF)
+    std::optional<double> cje;  // base-emitter junction capacitance, farads (CJE)
+    std::optional<double> cjc;  // base-collector junction capacitance, farads (CJC)
+
+    // Reads them from the text of a SPICE model card ("Bf=1.434K", "Cje=4.973p").
+    static TransistorFigures fromModelCard(std::string_view card);
+};
+
+// A SPICE number with its scale suffix (f p n u m k meg g t, any case, letters after the suffix
+// ignored): "1.434K" is 1434. nullopt when the text does not start with a number.
+std::optional<double> spiceNumber(std::string_view text);
+
+// The frequency the rounded values give by the rule the program designs with,
+// f = timingConstant / (R2 C): one over about 1.4 R2 C.
+double ruleFrequency(const DesignRecord& design);
+
+// What a builder of the design gets, in words.
+struct Verdict {
+    enum class Kind { Holds, RunsFast, RunsSlow, Erratic, DoesNotOscillate };
+
+    Kind kind = Kind::DoesNotOscillate;
+    std::optional<double> deviationPercent; // measured over designed frequency, less one
+    std::string summary;                    // "holds: 20.48 Hz, 2.4 % above the 20 Hz asked for"
+    std::string reason;                     // why, as far as the circuit's rules of thumb tell
+
+    // The exit status that says it: 0 holds, 3 runs fast, slow or erratically, 4 does not
+    // oscillate.
+    int exitStatus() const;
+};
+
+// The name of a kind for scripts: "holds", "runs fast", "runs slow", "erratic",
+// "does not oscillate".
+std::string_view verdictName(Verdict::Kind kind);
+
+// The verdict on a computed design (supplyVolts holds the magnitude, isPnp the sign) from its
+// simulated run.
+Verdict judge(const DesignRecord& design, const Oscillation& oscillation,
+              const TransistorFigures& transistor, double finalOut1Volts);
+
+// A frequency in hertz with four significant digits and its unit: "20.48 Hz", "4.7 kHz".
+std::string frequencyText(double hertz);
+// A value with three significant digits (trailing zeros removed) and the unit after a blank.
+std::string valueText(double value, std::string_view unit);
+
+} // namespace molveran

@@ -1,0 +1,128 @@
+// molveran-check as a user runs it: four answers in, the verdict, the figures and the exit
+// status out; refusals as the form gives them.
+
+#include "netlist/ProgramRun.h"
+#include "platform/image/PngImage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace molveran {
+namespace {
+
+using test::ProgramResult;
+
+ProgramResult check(std::vector<std::string> args, const test::ScratchDirectory& scratch) {
+    args.insert(args.begin(), {"--log", (scratch.path() / "ngspice.log").string()});
+    return test::runProgram(MOLVERAN_CHECK_PROGRAM, args, scratch.path());
+}
+
+// The number after "key": in the JSON text, the first one after `after`.
+double jsonNumber(const std::string& json, const std::string& after, const std::string& key) {
+    const std::size_t at = json.find("\"" + key + "\": ", json.find(after));
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << key << " in " << json;
+        return 0;
+    }
+    return std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+struct VerdictCase {
+    std::vector<std::string> answers;
+    int status;
+    const char* verdict; // as the report starts it
+    double hertz;        // simulated at Out #1; 0 when it does not oscillate
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) {
+    for (const std::string& a : c.answers) {
+        *out << a << " ";
+    }
+}
+
+class CheckVerdicts : public testing::TestWithParam<VerdictCase> {};
+
+TEST_P(CheckVerdicts, InWordsAndInTheExitStatus) {
+    const VerdictCase& c = GetParam();
+    test::ScratchDirectory scratch;
+    ProgramResult run = check(c.answers, scratch);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(std::string("\nVerdict: ") + c.verdict), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nWhy: "), std::string::npos) << run.out;
+    // ngspice's own output went to the log.
+    EXPECT_NE(test::fileText(scratch.path() / "ngspice.log").find("stdout"), std::string::npos);
+
+    std::vector<std::string> json = {"--json"};
+    json.insert(json.end(), c.answers.begin(), c.answers.end());
+    ProgramResult figures = check(json, scratch);
+    EXPECT_EQ(figures.status, c.status);
+    if (c.hertz > 0) {
+        EXPECT_NEAR(jsonNumber(figures.out, "\"out1\"", "frequency_Hz"), c.hertz, 0.1)
+            << figures.out;
+        EXPECT_NEAR(jsonNumber(figures.out, "\"out1\"", "duty_percent"), 50, 1) << figures.out;
+    } else {
+        EXPECT_NE(figures.out.find("\"out1\": {\"frequency_Hz\": null"), std::string::npos)
+            << figures.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, CheckVerdicts,
+    testing::Values(VerdictCase{{"n", "9", "20", "1"}, 0, "holds: 20.48 Hz", 20.48},
+                    VerdictCase{{"n", "12", "20", "1"}, 3, "runs fast by 11.0 %", 22.2},
+                    VerdictCase{{"n", "9", "1000", "5"}, 4, "does not oscillate", 0}),
+    [](const testing::TestParamInfo<VerdictCase>& info) {
+        std::string name;
+        for (const std::string& a : info.param.answers) {
+            name += (name.empty() ? "" : "_") + a;
+        }
+        return name;
+    });
+
+TEST(CheckProgram, SaysWithinASecondThatTheHeadlineDesignLatches) {
+    test::ScratchDirectory scratch;
+    const std::string png = (scratch.path() / "plot.png").string();
+    const auto start = std::chrono::steady_clock::now();
+    ProgramResult run = check({"--png", png, "n", "9", "1000", "5"}, scratch);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_NE(run.out.find("below about 1.5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("latches"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nR2/R1                             0.747\n"), std::string::npos)
+        << run.out;
+    // The parts list as the program shows it.
+    EXPECT_NE(run.out.find("\n  R2      6.8 KΩ\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nPlot: " + png + "\n"), std::string::npos) << run.out;
+    IndexedImage plot = readPngFile(png);
+    EXPECT_EQ(plot.width, 800);
+}
+
+TEST(CheckProgram, RefusesWhatTheFormRefuses) {
+    test::ScratchDirectory scratch;
+    ProgramResult run = check({"n", "50", "20", "1"}, scratch);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("molveran-check: supply voltage \"50\": ", 0), 0u) << run.err;
+}
+
+TEST(CheckProgram, TellsItsExitStatusesInItsHelp) {
+    test::ScratchDirectory scratch;
+    ProgramResult run = check({"--help"}, scratch);
+    EXPECT_EQ(run.status, 0);
+    for (const char* line : {"\n  0  the design holds\n", "\n  3  it oscillates, but",
+                             "\n  4  it does not oscillate\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    }
+    ProgramResult version = check({"--version"}, scratch);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("molveran-check ", 0), 0u);
+}
+
+} // namespace
+} // namespace molveran
