@@ -1,15 +1,13 @@
 #include "design/ComponentCalculator.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace molveran {
 
 namespace {
 
-// The single nearest to 5/7.
-constexpr float timingConstant = std::bit_cast<float>(std::uint32_t{0x3F36DB6E});
+// The single nearest to 5/7 (bits 0x3F36DB6E).
+constexpr float timingConstant = 0x1.6db6dcp-1f;
 
 struct Band {
     float upperEdge; // hertz, included in the band

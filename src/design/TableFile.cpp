@@ -2,8 +2,8 @@
 
 #include "screen/NumberText.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace molveran {
@@ -56,7 +56,10 @@ float TableFile::record(std::size_t n) {
     for (std::size_t i = recordLength; i-- > 0;) {
         bits = (bits << 8) | bytes[i];
     }
-    return toSingle(std::bit_cast<double>(bits));
+    double value = 0;
+    static_assert(sizeof value == sizeof bits);
+    std::memcpy(&value, &bits, sizeof value);
+    return toSingle(value);
 }
 
 } // namespace molveran

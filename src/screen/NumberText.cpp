@@ -1,9 +1,11 @@
 #include "screen/NumberText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -18,6 +20,20 @@ namespace {
 // (the values just above the smallest normal number), so scientific form with 111 digits after
 // the point shows every one of them and rounds nothing.
 constexpr int ExactFractionDigits = 111;
+
+// Writes the exact expansion of the value in scientific form, d.ddd...e±x with every digit,
+// and returns the end of the text. The browser build's library has no floating-point
+// to_chars; its printf writes exact expansions as well.
+const char* exactScientific(float value, char* out, std::size_t size) {
+#ifdef __EMSCRIPTEN__
+    const int length =
+        std::snprintf(out, size, "%.*e", ExactFractionDigits, static_cast<double>(value));
+    return out + std::clamp(length, 0, static_cast<int>(size) - 1);
+#else
+    return std::to_chars(out, out + size, value, std::chars_format::scientific, ExactFractionDigits)
+        .ptr;
+#endif
+}
 
 // The exponent part of the scientific form: "E", the sign, at least two digits.
 std::string exponentText(int exponent) {
@@ -128,8 +144,23 @@ DecimalValue scanDecimal(NumberScanner& in) {
     return value;
 }
 
-// The double nearest to the typed value, correctly rounded by the standard library's
-// conversion (which is independent of the C locale's decimal point).
+// The double nearest to digits "e" power, correctly rounded; false when it lies outside the
+// double range (beyond the largest, or so small that it rounds to zero). The standard library's
+// conversion is independent of the C locale. The browser build's library has no floating-point
+// from_chars; its strtod rounds correctly too, and the text holds no decimal point for the
+// locale to change.
+bool decimalToDouble(const std::string& text, double& magnitude) {
+#ifdef __EMSCRIPTEN__
+    errno = 0;
+    magnitude = std::strtod(text.c_str(), nullptr);
+    return !(errno == ERANGE && (magnitude == 0.0 || std::isinf(magnitude)));
+#else
+    const auto converted = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    return converted.ec != std::errc::result_out_of_range;
+#endif
+}
+
+// The double nearest to the typed value, correctly rounded.
 double toDouble(const DecimalValue& value) {
     if (value.digits.empty()) {
         return 0.0;
@@ -145,8 +176,7 @@ double toDouble(const DecimalValue& value) {
     }
     const std::string text = value.digits + 'e' + std::to_string(value.power);
     double magnitude = 0;
-    const auto converted = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (converted.ec == std::errc::result_out_of_range) {
+    if (!decimalToDouble(text, magnitude)) {
         if (top > 0) {
             throw NumberError("Overflow");
         }
@@ -231,11 +261,10 @@ std::string formatNumber(float value) {
 
     // The exact decimal expansion of the stored value: d.ddd...e±x.
     char exact[160];
-    const auto written = std::to_chars(exact, exact + sizeof exact, std::fabs(value),
-                                       std::chars_format::scientific, ExactFractionDigits);
-    const char* e = std::find(exact, written.ptr, 'e');
+    const char* end = exactScientific(std::fabs(value), exact, sizeof exact);
+    const char* e = std::find(static_cast<const char*>(exact), end, 'e');
     int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
 
     // Seven significant digits. Only the first dropped digit decides: 5 or more means the
     // dropped part is at least half a unit of the seventh digit, and it rounds up (so an exact

@@ -303,6 +303,9 @@ TEST(ParseNumber, ConversionIsCorrectlyRounded) {
         {"1.7976931348623157e308", std::numeric_limits<double>::max()},
         {"-1.7976931348623157e308", -std::numeric_limits<double>::max()},
         {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+        // Subnormal doubles lie inside the range: not too small, not rounded to 0.
+        {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+        {"-2.4703282292062328e-324", -std::numeric_limits<double>::denorm_min()},
     });
 }
 
