@@ -4,7 +4,7 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
-.PHONY: all build run run-window test test-debug package clean
+.PHONY: all build run run-window test test-debug web serve-web web-test-setup package clean
 
 all: build
 
@@ -25,8 +25,30 @@ build:
 	@cmake --preset $(PRESET) -DMOLVERAN_TESTS=ON >/dev/null
 	@cmake --build --preset $(PRESET)
 
-test: build
+test: build web-test-setup
 	@ctest --preset $(PRESET)
+
+# The program as a web page, compiled with Emscripten: build/web holds index.html, molveran.js
+# and molveran.wasm, nothing else, and works from any static file host.
+web:
+	@scripts/install-deps web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+
+# Serves the page on this machine only. The whole tree is served, so that the page's link to the
+# README's section on where the designs hold resolves.
+PORT ?= 8000
+serve-web: web
+	@echo "molveran in the browser: http://127.0.0.1:$(PORT)/build/web/ (Ctrl+C stops serving)"
+	@python3 -m http.server --bind 127.0.0.1 --directory . $(PORT) >/dev/null
+
+# What the browser tests need beside the native build: the page with its number tests, and the
+# npm packages that drive Chromium (installed again only when the lock file changed).
+web-test-setup: build
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web
+	@[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
+		npm ci --prefix tests/web --no-audit --no-fund
 
 test-debug:
 	@$(MAKE) --no-print-directory test PRESET=debug

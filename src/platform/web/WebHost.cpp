@@ -9,18 +9,24 @@
 #include <cstring>
 #include <string>
 
-// The page's side of the host, in WebHost.js.
-EM_JS(void, webShowFrame,
-      (const std::uint8_t* phase0, const std::uint8_t* phase1, const std::uint8_t* phase2,
-       const std::uint8_t* phase3, int width, int height, int cursorBlinks, int charactersBlink),
-      {
-          molveranPage.show([ phase0, phase1, phase2, phase3 ], width, height, cursorBlinks != = 0,
-                            charactersBlink != = 0);
-      });
-EM_ASYNC_JS(void, webWaitForKey, (double timeoutMs), { await molveranPage.wait(timeoutMs); });
-EM_JS(void, webRingBell, (), { molveranPage.bell(); });
-EM_ASYNC_JS(void, webShowEnd, (int status, const char* fault),
-            { await molveranPage.showEnd(status, UTF8ToString(fault)); });
+// The page's side of the host, in WebHost.js. (JavaScript inside the macros: kept from the C++
+// formatter, which would split its operators.)
+// clang-format off
+EM_JS(void, webShowFrame, (const std::uint8_t* phase0, const std::uint8_t* phase1,
+                           const std::uint8_t* phase2, const std::uint8_t* phase3, int width,
+                           int height, int cursorBlinks, int charactersBlink), {
+    molveranPage.show([phase0, phase1, phase2, phase3], width, height, cursorBlinks, charactersBlink);
+});
+EM_ASYNC_JS(void, webWaitForKey, (double timeoutMs), {
+    await molveranPage.wait(timeoutMs);
+});
+EM_JS(void, webRingBell, (), {
+    molveranPage.bell();
+});
+EM_ASYNC_JS(void, webShowEnd, (int status, const char* fault), {
+    await molveranPage.showEnd(status, UTF8ToString(fault));
+});
+// clang-format on
 
 namespace molveran {
 

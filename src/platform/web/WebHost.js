@@ -153,8 +153,8 @@ var molveranPage = (function () {
                 ? null
                 : new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pointer, bytes).slice(), width, height)
         );
-        cursorBlinks = cursor;
-        charactersBlink = characters;
+        cursorBlinks = cursor !== 0;
+        charactersBlink = characters !== 0;
         shownPhase = -1;
         paint();
         scheduleBlink();
