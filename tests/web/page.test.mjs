@@ -248,7 +248,7 @@ describe("the page", { concurrency: false }, () => {
 
     it("draws a whole NPN design, and Y gives the form again", async () => {
         await open();
-        const npn = "{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}";
+        const npn = "{Enter}n{Enter}9{Enter}150{Enter}5{Enter}";
         await type(npn);
         await expectPicture(npn);
         if (process.env.MOLVERAN_WEB_SCREENSHOT) {
@@ -260,7 +260,7 @@ describe("the page", { concurrency: false }, () => {
 
     it("draws a whole PNP design typed with line editing", async () => {
         await open();
-        const pnp = "{Enter}p{Enter}-1{Left}{Right}2{Enter}4700{Enter}10{Enter}";
+        const pnp = "{Enter}p{Enter}-8{Backspace}9{Enter}15{Left}{End}0{Enter}10{Enter}";
         await type(pnp);
         await expectPicture(pnp);
     });
