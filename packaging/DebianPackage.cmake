@@ -23,9 +23,10 @@ them to standard values from its tables, draws the schematic on a
 .
 molveran runs in any terminal, with the schematic as sixel, kitty or
 iTerm2 pixels or as a picture of characters; molveran-window runs it in
-a window of its own. molveran-snapshot writes any screen as a PNG or as
-text, and molveran-netlist writes the designed circuit as a SPICE
-netlist for ngspice.")
+a window of its own. molveran-check simulates a design with ngspice and
+says what a builder will get: whether it oscillates, at what frequency,
+and why not. molveran-snapshot writes any screen as a PNG or as text,
+and molveran-netlist writes the designed circuit as a SPICE netlist.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
