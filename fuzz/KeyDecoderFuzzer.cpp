@@ -31,18 +31,26 @@ void settle(KeyDecoder& decoder, Clock::time_point now) {
     check(!due || *due > now, "one call of advance() makes every decision that is due");
 }
 
-void drain(KeyDecoder& decoder, std::vector<TerminalInput>& out) {
+// The keys and the answers, each in its own order.
+struct Decoded {
+    std::vector<TerminalInput> inputs;
+    std::vector<TerminalReply> replies;
+    bool operator==(const Decoded&) const = default;
+};
+
+void drain(KeyDecoder& decoder, Decoded& out) {
     while (auto in = decoder.next()) {
-        if (in->kind == TerminalInput::Kind::Reply) {
-            check(in->reply.text.size() <= 4096, "a reply is bounded");
-        }
-        out.push_back(std::move(*in));
+        out.inputs.push_back(*in);
+    }
+    while (auto reply = decoder.nextReply()) {
+        check(reply->text.size() <= 4096, "a reply is bounded");
+        out.replies.push_back(std::move(*reply));
     }
 }
 
-std::vector<TerminalInput> decodeAtOnce(std::string_view bytes, bool oneByOne) {
+Decoded decodeAtOnce(std::string_view bytes, bool oneByOne) {
     KeyDecoder decoder;
-    std::vector<TerminalInput> out;
+    Decoded out;
     if (oneByOne) {
         for (char b : bytes) {
             decoder.feed(std::string_view(&b, 1), start);
@@ -60,7 +68,7 @@ std::vector<TerminalInput> decodeAtOnce(std::string_view bytes, bool oneByOne) {
 
 void decodeInChunks(const std::uint8_t* data, std::size_t size) {
     KeyDecoder decoder;
-    std::vector<TerminalInput> out;
+    Decoded out;
     Clock::time_point now = start;
     std::size_t i = 0;
     while (i < size) {

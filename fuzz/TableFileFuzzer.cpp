@@ -2,15 +2,12 @@
 //
 // The contents are written to a table file in a directory of this process's own and rounded
 // against as a design would: the collector resistor, then the base resistor. Either the
-// rounding gives values that the file holds, or the program ends with its fatal error report
-// (status 255) after a key.
+// rounding gives values that the file holds, or it fails with a table error whose report has
+// its text and address.
 
 #include "FuzzCheck.h"
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "design/StandardValueTable.h"
-#include "platform/MemoryHost.h"
-#include "screen/ProgramEnd.h"
-#include "screen/TextScreen.h"
 
 #include <algorithm>
 #include <bit>
@@ -74,11 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(static_cast<bool>(out), "the table file written");
     }
 
-    MemoryHost host;
-    // The key that "Hit any key to return to system" waits for.
-    host.pause().type("x");
-    TextScreen screen(host);
-    StandardValueTable table(screen, directory.path());
+    const StandardValueTable table(directory.path());
     DesignRecord record;
     // The smallest collector resistor and the largest base resistor a design asks for.
     record.collectorResistorExact = 300.0f;
@@ -88,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<float> values = valuesOf(data, size);
         check(isOneOf(record.collectorResistor, values), "the collector resistor is a table value");
         check(isOneOf(record.baseResistor, values), "the base resistor is a table value");
-    } catch (const ProgramEnd& end) {
-        check(end.status == 255, "a table that cannot be used is a fatal error");
+    } catch (const TableError& error) {
+        check(!error.text().empty() && error.address() != 0, "a table error names its report");
     }
     return 0;
 }

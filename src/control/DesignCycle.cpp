@@ -6,17 +6,38 @@ namespace molveran {
 
 DesignCycle::DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
                          const std::filesystem::path& dataDirectory)
-    : title_(screen), table_(screen, dataDirectory), entry_(screen, selector_),
-      calculator_(screen, table_), plotter_(screen, canvas), results_(screen, canvas) {}
+    : screen_(screen), title_(screen), table_(dataDirectory), entry_(screen, selector_),
+      calculator_(table_), plotter_(screen, canvas), results_(screen, canvas) {}
 
 void DesignCycle::run() {
     title_.showTitleScreen();
     for (;;) {
         record_.resetRecord();
-        entry_.enterParameters(record_);
-        calculator_.computeComponents(record_);
+        switch (entry_.enterParameters(record_)) {
+        case FormOutcome::Quit:
+            // Cleared in the colours the question left current.
+            screen_.endProgram();
+        case FormOutcome::StartOver:
+            // startOver: nothing more of this design is shown; the next cycle begins with a
+            // fresh record and a fresh form.
+            continue;
+        case FormOutcome::Answered:
+            break;
+        }
+        computeComponents();
         plotter_.drawSchematic(record_);
         results_.showPartsList(record_);
+    }
+}
+
+void DesignCycle::computeComponents() {
+    // The form left its field colours current (white on blue): the screen becomes blue.
+    screen_.clearScreen();
+    screen_.printAt(12, 32, "COMPUTING VALUES");
+    try {
+        record_ = calculator_.computeComponents(record_);
+    } catch (const TableError& error) {
+        screen_.fatalError(error.text(), error.address());
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "control/DesignRecord.h"
 #include "control/TitleScreen.h"
 #include "design/ComponentCalculator.h"
+#include "design/DesignRecord.h"
 #include "design/StandardValueTable.h"
 #include "design/TransistorSelector.h"
 #include "entry/ParameterEntry.h"
@@ -15,8 +15,8 @@
 
 namespace molveran {
 
-// The program: the title screen once, then the design cycle for ever on the one record. It
-// ends only through endProgram, fatalError or Break, which unwind to the caller as ProgramEnd.
+// The program: the title screen once, then the design cycle for ever. It ends only through
+// endProgram, fatalError or Break, which unwind to the caller as ProgramEnd.
 class DesignCycle {
 public:
     DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
@@ -24,9 +24,16 @@ public:
 
     [[noreturn]] void run();
 
+    // The design of the current cycle: the answers as far as the form has them, then the
+    // computed design.
     const DesignRecord& record() const { return record_; }
 
 private:
+    // The "COMPUTING VALUES" notice, then the design of the answers; a table that cannot be
+    // read is a fatal error.
+    void computeComponents();
+
+    TextScreen& screen_;
     DesignRecord record_;
     TitleScreen title_;
     TransistorSelector selector_;

@@ -1,21 +1,23 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "design/StandardValueTable.h"
-#include "screen/TextScreen.h"
 
 namespace molveran {
 
 // Turns the accepted parameters into the timing capacitor and the resistors of the design.
 class ComponentCalculator {
 public:
-    ComponentCalculator(TextScreen& screen, StandardValueTable& table);
+    explicit ComponentCalculator(const StandardValueTable& table) : table_(table) {}
 
-    void computeComponents(DesignRecord& record);
+    // The design of the accepted answers (supply, frequency, tolerance and the chosen
+    // transistor): the capacitor of the frequency band, the exact resistors and the standard
+    // values of the tolerance class's table. The answers are kept as they are. Throws
+    // TableError when the table cannot be read.
+    DesignRecord computeComponents(DesignRecord answers) const;
 
 private:
-    TextScreen& screen_;
-    StandardValueTable& table_;
+    const StandardValueTable& table_;
 };
 
 } // namespace molveran

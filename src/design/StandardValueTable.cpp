@@ -5,44 +5,41 @@
 
 namespace molveran {
 
-StandardValueTable::StandardValueTable(TextScreen& screen, std::filesystem::path dataDirectory)
-    : screen_(screen), dataDirectory_(std::move(dataDirectory)) {}
+StandardValueTable::StandardValueTable(std::filesystem::path dataDirectory)
+    : dataDirectory_(std::move(dataDirectory)) {}
 
 StandardValueTable::HostPath
 StandardValueTable::hostPathOf(std::string_view tableFilePath,
                                const std::filesystem::path& dataDirectory) {
     if (!tableFilePath.starts_with(tableDirectory)) {
-        return {{}, "Path not found"};
+        return {{}, TableSite::PathNotInDirectory};
     }
     std::string_view name = tableFilePath.substr(tableDirectory.size());
     // A further directory level, in either separator, is a directory we do not have.
     if (name.find_first_of("\\/") != std::string_view::npos) {
-        return {{}, "Path not found"};
+        return {{}, TableSite::PathNotInDirectory};
     }
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) {
-        return {{}, "Bad file name"};
+        return {{}, TableSite::BadFileName};
     }
-    return {dataDirectory / std::filesystem::path(name), ""};
+    return {dataDirectory / std::filesystem::path(name), TableSite::PathNotInDirectory};
 }
 
-TableFile StandardValueTable::openTable(std::string_view tableFilePath) {
+TableFile StandardValueTable::openTable(std::string_view tableFilePath) const {
     HostPath host = hostPathOf(tableFilePath, dataDirectory_);
     if (host.file.empty()) {
-        screen_.fatalError(host.error);
+        throw TableError{host.error};
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDirectory_, ec)) {
-        screen_.fatalError("Path not found");
+        throw TableError{TableSite::NoDataDirectory};
     }
-    return TableFile(screen_, host.file);
+    return TableFile(host.file);
 }
 
 void StandardValueTable::roundToStandardValues(std::string_view tableFilePath,
-                                               DesignRecord& record) {
-    if (record.startOver) {
-        return;
-    }
+                                               DesignRecord& record) const {
     TableFile table = openTable(tableFilePath);
     record.collectorResistor = nearestStandardValue(table, record.collectorResistorExact);
     // The second search starts again at record 1.
@@ -61,7 +58,7 @@ float StandardValueTable::nearestStandardValue(TableFile& table, float target) {
     }
     if (k == 1) {
         // There is no record before the first.
-        screen_.fatalError("Bad record number");
+        throw TableError{TableSite::NoRecordBefore};
     }
     float lower = table.record(k - 1);
     auto upperDistance = static_cast<float>(static_cast<double>(upper) - target);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
+#include "design/TableError.h"
 #include "design/TableFile.h"
-#include "screen/TextScreen.h"
 
 #include <filesystem>
 #include <string_view>
@@ -11,34 +11,33 @@ namespace molveran {
 
 // Rounds the two exact resistors of a design to the nearest values of a standard-value table
 // file. Table paths are given as the program names them ("C:\MOLVERAN\5RESARY.DAT"); the
-// directory C:\MOLVERAN\ stands for the given data directory.
+// directory C:\MOLVERAN\ stands for the given data directory. Every failure is thrown as a
+// TableError.
 class StandardValueTable {
 public:
-    StandardValueTable(TextScreen& screen, std::filesystem::path dataDirectory);
+    explicit StandardValueTable(std::filesystem::path dataDirectory);
 
     // Opens the table, rounds collectorResistorExact into collectorResistor and then
-    // baseResistorExact into baseResistor, and closes the table. Does nothing when startOver
-    // is set.
-    void roundToStandardValues(std::string_view tableFilePath, DesignRecord& record);
+    // baseResistorExact into baseResistor, and closes the table.
+    void roundToStandardValues(std::string_view tableFilePath, DesignRecord& record) const;
 
-    // Opens a table by its fixed path. Fatal errors: "Path not found" when the path does not
-    // lie in C:\MOLVERAN\ or the data directory does not exist, "Bad file name" when the name
-    // is not a plain file name, and those of TableFile.
-    TableFile openTable(std::string_view tableFilePath);
+    // Opens a table by its fixed path. Fails with "Path not found" when the path does not lie
+    // in C:\MOLVERAN\ or the data directory does not exist, "Bad file name" when the name is
+    // not a plain file name, and as TableFile does.
+    TableFile openTable(std::string_view tableFilePath) const;
 
     // The value of the open table nearest to the target: the search runs from record 1 to the
     // first value (in single precision) strictly greater than the target and compares it with
     // the record before; a tie goes to the lower value. A target above every value gives the
-    // last record. A first value already above the target is the fatal error "Bad record
-    // number".
-    float nearestStandardValue(TableFile& table, float target);
+    // last record. A first value already above the target fails with "Bad record number".
+    static float nearestStandardValue(TableFile& table, float target);
 
     // Where a fixed table path lies on the host: the file name as it stands, inside the data
     // directory. Only the directory prefix C:\MOLVERAN\ maps; nothing else can name a file
     // outside the data directory.
     struct HostPath {
-        std::filesystem::path file; // empty when the path does not map
-        const char* error = "";     // the fatal error text when it does not
+        std::filesystem::path file;                      // empty when the path does not map
+        TableSite error = TableSite::PathNotInDirectory; // why not, when it does not
     };
     static HostPath hostPathOf(std::string_view tableFilePath,
                                const std::filesystem::path& dataDirectory);
@@ -46,7 +45,6 @@ public:
     static constexpr std::string_view tableDirectory = "C:\\MOLVERAN\\";
 
 private:
-    TextScreen& screen_;
     std::filesystem::path dataDirectory_;
 };
 

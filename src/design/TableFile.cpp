@@ -1,6 +1,6 @@
 #include "design/TableFile.h"
 
-#include "screen/NumberText.h"
+#include "design/SinglePrecision.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,37 +8,45 @@
 
 namespace molveran {
 
-TableFile::TableFile(TextScreen& screen, const std::filesystem::path& file) : screen_(screen) {
+namespace {
+
+[[noreturn]] void fail(TableSite site) {
+    throw TableError{site};
+}
+
+} // namespace
+
+TableFile::TableFile(const std::filesystem::path& file) {
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
-        screen_.fatalError("File not found");
+        fail(TableSite::FileNotFound);
     }
     if (!std::filesystem::is_regular_file(status)) {
-        screen_.fatalError("Path/File access error");
+        fail(TableSite::NotAFile);
     }
     in_.open(file, std::ios::in | std::ios::binary);
     if (!in_) {
-        screen_.fatalError("Path/File access error");
+        fail(TableSite::CannotOpen);
     }
     // The length of the open file, not of the name looked at above.
     in_.seekg(0, std::ios::end);
     std::streamoff length = in_.tellg();
     if (!in_ || length < 0) {
-        screen_.fatalError("Device I/O error");
+        fail(TableSite::LengthUnknown);
     }
     if (length == 0) {
-        screen_.fatalError("Input past end of file");
+        fail(TableSite::Empty);
     }
     if (length % static_cast<std::streamoff>(recordLength) != 0) {
-        screen_.fatalError("Bad record length");
+        fail(TableSite::BadLength);
     }
     count_ = static_cast<std::size_t>(length) / recordLength;
 }
 
 float TableFile::record(std::size_t n) {
     if (n < 1 || n > count_) {
-        screen_.fatalError("Bad record number");
+        fail(TableSite::RecordOutOfRange);
     }
     unsigned char bytes[recordLength];
     // The search reads record after record: seek only when another record is wanted, since
@@ -49,7 +57,7 @@ float TableFile::record(std::size_t n) {
     in_.read(reinterpret_cast<char*>(bytes), recordLength);
     if (!in_) {
         next_ = 0;
-        screen_.fatalError("Device I/O error");
+        fail(TableSite::ReadFailed);
     }
     next_ = n + 1;
     std::uint64_t bits = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen/TextScreen.h"
+#include "design/TableError.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -10,24 +10,23 @@ namespace molveran {
 
 // A standard-value table file open for reading: headerless 8-byte little-endian IEEE doubles,
 // record n at byte 8 x (n - 1). The file is opened read-only (it is never created or written)
-// and closed when the object goes. Every failure is a fatal error of the program.
+// and closed when the object goes. Every failure is thrown as a TableError.
 class TableFile {
 public:
-    // Opens the file. Fatal errors: "File not found" when it does not exist, "Path/File access
+    // Opens the file. Fails with "File not found" when it does not exist, "Path/File access
     // error" when it cannot be opened or is not a plain file, "Input past end of file" when it
     // is empty and "Bad record length" when its length is not a multiple of 8.
-    TableFile(TextScreen& screen, const std::filesystem::path& file);
+    explicit TableFile(const std::filesystem::path& file);
 
     std::size_t recordCount() const { return count_; }
 
     // The value of record n (1 to recordCount), rounded to single precision as it is read.
-    // A failing read is the fatal error "Device I/O error".
+    // A failing read is "Device I/O error".
     float record(std::size_t n);
 
     static constexpr std::size_t recordLength = 8;
 
 private:
-    TextScreen& screen_;
     std::ifstream in_;
     std::size_t count_ = 0;
     std::size_t next_ = 0; // the record the stream stands at; 0 when unknown

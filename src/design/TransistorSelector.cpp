@@ -25,17 +25,11 @@ constexpr Row pnpRows[3] = {{"MPSA56", 0.01f}, {"2N5087", 0.001f}, {"2N3906", 0.
 } // namespace
 
 void TransistorSelector::selectNpnTransistor(DesignRecord& record) const {
-    if (record.startOver) {
-        return;
-    }
     // isPnp stays as the reset left it: false.
     applyRows(record, npnRows);
 }
 
 void TransistorSelector::selectPnpTransistor(DesignRecord& record) const {
-    if (record.startOver) {
-        return;
-    }
     applyRows(record, pnpRows);
     record.isPnp = true;
 }

@@ -1,41 +1,55 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "design/TransistorSelector.h"
 #include "screen/TextScreen.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace molveran {
 
+// How the form ended: with four accepted answers, or with an answer beginning with S (start
+// the design over) or Q (quit) at one of its questions.
+enum class FormOutcome { Answered, StartOver, Quit };
+
 // The text-mode form that asks for the four design parameters: NPN or PNP, supply voltage,
 // frequency and resistor tolerance. Out-of-range supplies and frequencies are refused with a
-// beep and a message and asked again; the transistor is selected as soon as the supply voltage
-// is accepted. An answer beginning with S at any question abandons the design (startOver), one
-// beginning with Q ends the program.
+// beep and the message the design rules give, and asked again; the transistor is selected as
+// soon as the supply voltage is accepted.
 class ParameterEntry {
 public:
     ParameterEntry(TextScreen& screen, const TransistorSelector& selector);
 
-    void enterParameters(DesignRecord& record);
+    // Writes each answer into the record as it is given. On S and Q it returns at once, in the
+    // colours of the question, and leaves the screen as it was.
+    FormOutcome enterParameters(DesignRecord& record);
+
+    // The letter that decides what an answer means (S, Q, N, P): its first character with a-z
+    // turned into A-Z; empty for an empty answer.
+    static std::string answerLetter(std::string_view answer);
+    // What an answer ends the form with, if it does (S or Q).
+    static std::optional<FormOutcome> endOf(std::string_view answer);
+
+    // The rows of the question blocks.
+    static constexpr int typeRow = 8;
+    static constexpr int supplyRow = 11;
+    static constexpr int frequencyRow = 13;
+    static constexpr int toleranceRow = 15;
 
 private:
-    enum class DesignType { Npn, Pnp };
+    struct NumberQuestion;
 
     void drawFrame();
     // Prints a blank field in the answer colours, puts the cursor one column into it and reads
     // the answer there.
     std::string readField(int row, int column, int width);
-    std::string answerLetter(std::string_view answer);
-    // Acts on Q (ends the program) and S (sets startOver); true when the form must return.
-    bool quitsOrStartsOver(std::string_view answer, DesignRecord& record);
 
-    // Each question returns true when it was answered with S and the form must return at once.
-    bool askDesignType(DesignRecord& record, DesignType& type);
-    bool askSupplyVoltage(DesignRecord& record, DesignType type);
-    bool askFrequency(DesignRecord& record);
-    void askTolerance(DesignRecord& record);
+    std::optional<FormOutcome> askDesignType(bool& isPnp);
+    // Asks a number question until the rule accepts the stored value.
+    std::optional<FormOutcome> askNumber(const NumberQuestion& question, float& field, bool isPnp);
+    std::optional<FormOutcome> askTolerance(DesignRecord& record);
     void retryPrompt(int row, std::string_view message);
 
     TextScreen& screen_;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace molveran {
 
@@ -26,17 +27,23 @@ struct ReplayResult {
     };
 
     Outcome outcome = Outcome::Failed;
-    DesignRecord record; // the finished design when Designed
+    DesignRecord record; // the answers and the transistor (readAnswers), the design (replay)
     std::string message; // why not, otherwise: the program's own words where it has them
 };
 
-// Types the answers into the program's own entry form, one answer per question, on an
-// in-memory screen, and runs the program's own component computation on the record the form
-// fills in. Nothing of the form's tests or messages is repeated here: a refusal is recognised
-// by the form's beep and its message read from the screen.
+// Reads the four answers as the form reads them: the line input's reply rules, the answer
+// letter, parseNumber, the design rules' refusals and the transistor selection. Designed when
+// the form would accept them all (the record then holds the answers and the transistor), else
+// Refused with the question, the answer and the form's message ("supply voltage \"2.9\":
+// Should not less then 3 volts.").
+ReplayResult readAnswers(const FormAnswers& answers);
+
+// readAnswers, then the program's own component computation with the tables of the data
+// directory; a table that cannot be read is Failed with the program's report.
 class FormReplay {
 public:
-    explicit FormReplay(std::filesystem::path dataDirectory);
+    explicit FormReplay(std::filesystem::path dataDirectory)
+        : dataDirectory_(std::move(dataDirectory)) {}
 
     ReplayResult replay(const FormAnswers& answers) const;
 

@@ -34,7 +34,7 @@ std::string NetlistWriter::write(const DesignRecord& record, std::string_view mo
     const bool pnp = record.isPnp;
     const std::string type = pnp ? "PNP" : "NPN";
     const std::string model = ModelCard::modelName(record.transistorPart);
-    const float supply = pnp ? -record.supplyVolts : record.supplyVolts;
+    const float supply = record.supplyVolts; // as entered: negative for PNP
     const std::string rc = exact(record.collectorResistor);
     const std::string rb = exact(record.baseResistor);
     const std::string c = exact(record.timingCapacitor);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +23,7 @@ public:
     static constexpr int measuredPeriods = 10;
     static constexpr int stepsPerPeriod = 200;
 
-    // The record is a computed design (supplyVolts holds the magnitude); modelCard is the text
+    // The record is a computed design; modelCard is the text
     // of the part's card and defines ModelCard::modelName(transistorPart); caption is a line of
     // text for the heading, such as the answers the design came from.
     std::string write(const DesignRecord& record, std::string_view modelCard,

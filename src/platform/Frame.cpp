@@ -17,4 +17,16 @@ Palette defaultPalette() {
     return p;
 }
 
+void copyShownPart(Frame& to, const Frame& from) {
+    to.mode = from.mode;
+    to.cursor = from.cursor;
+    to.palette = from.palette;
+    if (from.mode == DisplayMode::Text) {
+        to.text = from.text;
+    } else {
+        to.pixels = from.pixels;
+        to.glyphs = from.glyphs;
+    }
+}
+
 } // namespace molveran

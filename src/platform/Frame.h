@@ -86,4 +86,10 @@ struct Frame {
     }
 };
 
+// Copies into `to` the part of `from` that its mode shows: the mode, the cursor, the palette,
+// and the text cells or the canvas with its text grid; the rest of `to` keeps what it held.
+// Hosts keep their last frame so: the text screen is presented after every operation, and
+// copying the canvas each time would dominate long runs.
+void copyShownPart(Frame& to, const Frame& from);
+
 } // namespace molveran

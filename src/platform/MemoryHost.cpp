@@ -31,17 +31,7 @@ MemoryHost& MemoryHost::pause() {
 }
 
 void MemoryHost::present(const Frame& frame) {
-    // Only the part of the frame that the mode shows is copied: the text screen is presented
-    // after every operation, and copying the canvas each time would dominate long runs.
-    last_.mode = frame.mode;
-    last_.cursor = frame.cursor;
-    last_.palette = frame.palette;
-    if (frame.mode == DisplayMode::Text) {
-        last_.text = frame.text;
-    } else {
-        last_.pixels = frame.pixels;
-        last_.glyphs = frame.glyphs;
-    }
+    copyShownPart(last_, frame);
     ++presents_;
     if (onPresent) {
         onPresent(frame);

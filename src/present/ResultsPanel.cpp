@@ -1,5 +1,8 @@
 #include "present/ResultsPanel.h"
 
+#include "screen/TitleBar.h"
+
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -10,8 +13,6 @@ namespace {
 constexpr int yellow = 14;
 constexpr std::uint8_t ohmSign = 234;
 
-constexpr std::string_view titleBar =
-    "                    VEKT - TRANSISTOR ASTABLE MULTIVIBRATOR                     ";
 constexpr std::string_view repeatPrompt = "Do you wish to do another Y/N ";
 
 // The scale factors. Kilo and mega are single-precision constants, so the single nearest 0.001
@@ -76,10 +77,7 @@ Scaled scaleFrequency(float hertz) {
 ResultsPanel::ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas)
     : screen_(screen), canvas_(canvas) {}
 
-void ResultsPanel::showPartsList(DesignRecord& record) {
-    if (record.startOver) {
-        return;
-    }
+void ResultsPanel::showPartsList(const DesignRecord& record) {
     canvas_.setForegroundColor(yellow);
     screen_.printAt(1, 1, titleBar);
 
@@ -88,15 +86,13 @@ void ResultsPanel::showPartsList(DesignRecord& record) {
     screen_.printAt(16, 3, "Q2");
     screen_.printAt(16, 11, record.transistorPart);
 
-    Scaled collector = scaleResistor(record.collectorResistor);
-    record.collectorResistor = collector.value;
+    const Scaled collector = scaleResistor(record.collectorResistor);
     printResistorPair(collector.value, collector.unit, 17, "R1", 20, "R4");
 
-    Scaled base = scaleResistor(record.baseResistor);
-    record.baseResistor = base.value;
+    const Scaled base = scaleResistor(record.baseResistor);
     printResistorPair(base.value, base.unit, 18, "R2", 19, "R3");
 
-    Scaled capacitor = scaleCapacitor(record.timingCapacitor);
+    const Scaled capacitor = scaleCapacitor(record.timingCapacitor);
     for (auto [row, label] : {std::pair{21, "C1"}, std::pair{22, "C2"}}) {
         screen_.printAt(row, 3, label);
         screen_.moveCursor(row, 10);
@@ -106,14 +102,14 @@ void ResultsPanel::showPartsList(DesignRecord& record) {
 
     screen_.printAt(23, 3, record.isPnp ? "-Vcc" : "Vcc");
     screen_.moveCursor(23, 10);
+    // The sign of a PNP supply stands before the number's own sign position.
     if (record.isPnp) {
         screen_.printText("-", false);
     }
-    screen_.printNumber(record.supplyVolts);
+    screen_.printNumber(std::fabs(record.supplyVolts));
     screen_.printText("Volts", true);
 
-    Scaled frequency = scaleFrequency(record.frequencyHz);
-    record.frequencyHz = frequency.value;
+    const Scaled frequency = scaleFrequency(record.frequencyHz);
     screen_.printAt(24, 3, "Freq");
     screen_.moveCursor(24, 10);
     screen_.printNumber(frequency.value);

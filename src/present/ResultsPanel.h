@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "screen/GraphicsCanvas.h"
 #include "screen/TextScreen.h"
 
@@ -15,9 +15,9 @@ class ResultsPanel {
 public:
     ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas);
 
-    // Replaces collectorResistor, baseResistor and frequencyHz by the scaled numbers it prints.
-    // Returns at once when the record says to start over, otherwise only on Y.
-    void showPartsList(DesignRecord& record);
+    // Prints the design in the units it is shown in (scaled in locals; the design is not
+    // changed). Returns on Y; N ends the program.
+    void showPartsList(const DesignRecord& record);
 
 private:
     void printResistorPair(float ohms, std::string_view unit, int firstRow, const char* firstLabel,

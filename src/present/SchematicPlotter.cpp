@@ -23,10 +23,7 @@ constexpr std::array<std::string_view, 7> zigzagStrings = {"E5",  "H10", "E10", 
 SchematicPlotter::SchematicPlotter(TextScreen& screen, GraphicsCanvas& canvas)
     : screen_(screen), canvas_(canvas) {}
 
-void SchematicPlotter::drawSchematic(DesignRecord& record) {
-    if (record.startOver) {
-        return;
-    }
+void SchematicPlotter::drawSchematic(const DesignRecord& record) {
     canvas_.enterGraphicsMode();
     canvas_.setForegroundColor(white);
     drawFrameAndPanel();

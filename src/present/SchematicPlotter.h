@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "screen/GraphicsCanvas.h"
 #include "screen/TextScreen.h"
 
@@ -18,8 +18,7 @@ public:
     SchematicPlotter(TextScreen& screen, GraphicsCanvas& canvas);
 
     // Leaves the canvas showing, the foreground colour 15 and the text cursor at row 8, column 1.
-    // Does nothing when the record says to start over.
-    void drawSchematic(DesignRecord& record);
+    void drawSchematic(const DesignRecord& record);
 
 private:
     void drawFrameAndPanel();

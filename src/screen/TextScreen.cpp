@@ -4,14 +4,11 @@
 #include "screen/ProgramEnd.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace molveran {
 
 namespace {
-
-constexpr std::size_t maxLineLength = 255;
 
 // Runs a function when the scope ends, however it ends.
 template <class F> struct ScopeExit {
@@ -483,7 +480,7 @@ double TextScreen::parseNumber(std::string_view text) {
     try {
         return molveran::parseNumber(text);
     } catch (const NumberError& e) {
-        fatalError(e.what());
+        fatalError(e.what(), numberErrorAddress);
     }
 }
 
@@ -496,25 +493,17 @@ void TextScreen::checkRange(bool ok, const SourceSite& where) {
 }
 
 std::string TextScreen::failureAddress(const SourceSite& where) {
-    // FNV-1a over the file's own name (not its directory, which depends on the build).
-    std::string_view file = where.file;
-    if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
-        file.remove_prefix(slash + 1);
-    }
-    std::uint32_t h = 2166136261u;
-    for (char c : file) {
-        h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    }
-    char text[10];
-    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>((h ^ (h >> 16)) & 0xFFFF),
-                  static_cast<unsigned>(where.line & 0xFFFF));
-    return text;
+    return addressText(addressOf(where));
 }
 
 void TextScreen::fatalError(std::string_view text, SourceSite where) {
+    fatalError(text, addressOf(where));
+}
+
+void TextScreen::fatalError(std::string_view text, std::uint32_t address) {
     showCursor(std::nullopt, false);
     lineEnd();
-    printItem(std::string(text) + " in module MOLVERAN at address " + failureAddress(where));
+    printItem(fatalReportLine(text, address));
     lineEnd();
     lineEnd();
     printItem("Hit any key to return to system");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "screen/FailureReport.h"
 #include "screen/TextSurface.h"
 
 #include <chrono>
@@ -12,18 +13,6 @@
 #include <string_view>
 
 namespace molveran {
-
-// Where a fatal error arose: the calling file and line, taken as a default argument. (The
-// compiler built-ins serve where std::source_location is missing from a library.)
-struct SourceSite {
-    const char* file = "";
-    unsigned line = 0;
-
-    static constexpr SourceSite current(const char* file = __builtin_FILE(),
-                                        unsigned line = __builtin_LINE()) {
-        return {file, line};
-    }
-};
 
 // The character display and the keyboard: the cursor and printing engine with its scrolling
 // print window, line input with editing, key polling, the bell, small text helpers, the fatal
@@ -62,6 +51,9 @@ public:
     void printNumber(float value);
     double parseNumber(std::string_view text);
 
+    // The report of a fatal error at a named address (a table fault, a number that cannot be
+    // read), or at the calling site of the screen services.
+    [[noreturn]] void fatalError(std::string_view text, std::uint32_t address);
     [[noreturn]] void fatalError(std::string_view text, SourceSite where = SourceSite::current());
     [[noreturn]] void endProgram();
 
@@ -87,6 +79,8 @@ public:
     static std::string failureAddress(const SourceSite& where);
 
     static constexpr auto keyPause = std::chrono::milliseconds(500);
+    // The longest line that can be typed; each character beyond it sounds the bell.
+    static constexpr std::size_t maxLineLength = 255;
 
 private:
     struct Position {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "simulate/Oscillation.h"
 
 #include <optional>
@@ -45,7 +45,7 @@ struct Verdict {
 // "does not oscillate".
 std::string_view verdictName(Verdict::Kind kind);
 
-// The verdict on a computed design (supplyVolts holds the magnitude, isPnp the sign) from its
+// The verdict on a computed design (supplyVolts as entered, negative for PNP) from its
 // simulated run.
 Verdict judge(const DesignRecord& design, const Oscillation& oscillation,
               const TransistorFigures& transistor, double finalOut1Volts);

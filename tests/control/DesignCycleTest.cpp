@@ -1,4 +1,6 @@
 #include "control/DesignCycle.h"
+#include "design/RecordFields.h"
+#include "design/TempDirectory.h"
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"
@@ -91,8 +93,7 @@ TEST_F(DesignCycleTest, StartOverAtAnyQuestionSkipsTheRestOfTheCycle) {
         EXPECT_EQ(f.cursor.row, 8);
         EXPECT_EQ(f.cursor.column, 47);
         EXPECT_EQ(rowText(f, 11).substr(18, 43), std::string(43, ' '));
-        EXPECT_TRUE(d.record().transistorPart.empty());
-        EXPECT_FALSE(d.record().startOver);
+        EXPECT_EQ(test::recordFields(d.record()), test::recordFields(DesignRecord{}));
     }
 }
 
@@ -124,6 +125,67 @@ TEST_F(DesignCycleTest, NAtTheRepeatPromptEndsInTheStartUpTextMode) {
         EXPECT_EQ(rowBackground(f, r), std::string(80, '0')) << r;
     }
     EXPECT_EQ(cycle.record().baseResistorExact, 7142.857421875f);
+}
+
+TEST_F(DesignCycleTest, ComputingValuesStandsOnAScreenClearedInTheFormsFieldColours) {
+    std::optional<Frame> notice;
+    host.onPresent = [&](const Frame& f) {
+        if (!notice && showsText(f, "COMPUTING VALUES")) {
+            notice = f;
+        }
+    };
+    host.type("\r").type("n\r9\r1000\r5\r");
+    EXPECT_EQ(run(), std::nullopt);
+    ASSERT_TRUE(notice);
+    for (int row = 1; row <= TextRows; ++row) {
+        std::string expected(TextColumns, ' ');
+        if (row == 12) {
+            expected.replace(31, 16, "COMPUTING VALUES");
+        }
+        EXPECT_EQ(rowText(*notice, row), expected) << "row " << row;
+        EXPECT_EQ(test::rowForeground(*notice, row), std::string(TextColumns, 'F'));
+        EXPECT_EQ(rowBackground(*notice, row), std::string(TextColumns, '1'));
+    }
+    EXPECT_FALSE(notice->cursor.visible);
+}
+
+// A table that cannot be read ends the program below the notice with the report of its place
+// (text and address), a key and status 255.
+TEST(DesignCycleTableFault, IsReportedBelowTheNoticeAfterAKey) {
+    struct Case {
+        const char* what;
+        bool directory;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no data directory", false, "Path not found in module MOLVERAN at address 8394:0024"},
+        {"no table file", true, "File not found in module MOLVERAN at address 4E2D:000F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDirectory dir;
+        const std::filesystem::path data = c.directory ? dir.path() : dir.path() / "missing";
+        MemoryHost host;
+        TextScreen screen{host};
+        GraphicsCanvas canvas{screen};
+        DesignCycle cycle{screen, canvas, data};
+        host.type("\r").type("n\r9\r1000\r5\r").pause().type("x");
+        int status = -1;
+        try {
+            cycle.run();
+        } catch (const ProgramEnd& end) {
+            status = end.status;
+        }
+        EXPECT_EQ(status, 255);
+        EXPECT_EQ(host.keysLeft(), 0u);
+        // The report as it stood before the last row was cleared at the end.
+        const Frame& f = host.lastFrame();
+        EXPECT_EQ(rowText(f, 12).substr(31, 16), "COMPUTING VALUES");
+        std::string report = c.report;
+        report.resize(TextColumns, ' ');
+        EXPECT_EQ(rowText(f, 14), report);
+        EXPECT_EQ(rowText(f, 16).substr(0, 31), "Hit any key to return to system");
+    }
 }
 
 TEST_F(DesignCycleTest, ManyCyclesLeaveNothingBehind) {

@@ -2,9 +2,8 @@
 
 #include "RecordFields.h"
 #include "TempDirectory.h"
+#include "design/DesignRules.h"
 #include "design/TransistorSelector.h"
-#include "platform/MemoryHost.h"
-#include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,6 @@
 namespace molveran {
 namespace {
 
-using test::markedRecord;
-using test::recordFields;
 using test::TempDirectory;
 
 float above(float v) {
@@ -32,10 +29,8 @@ float single(std::uint32_t bits) {
 // rounded resistors tell which file was read.
 struct Calculator {
     TempDirectory dir;
-    MemoryHost host;
-    TextScreen screen{host};
-    StandardValueTable table{screen, dir.path()};
-    ComponentCalculator calculator{screen, table};
+    StandardValueTable table{dir.path()};
+    ComponentCalculator calculator{table};
 
     Calculator() {
         dir.writeTable("1RESARY.DAT", {1, 1e12});
@@ -55,8 +50,7 @@ struct Calculator {
         } else {
             selector.selectNpnTransistor(record);
         }
-        calculator.computeComponents(record);
-        return record;
+        return calculator.computeComponents(record);
     }
 };
 
@@ -116,26 +110,26 @@ TEST(ComponentCalculator, BaseResistorToTheLastPlace) {
     EXPECT_NEAR(single(0x44329249), 714.2857f, 0.001f);
 }
 
-TEST(ComponentCalculator, CollectorResistorAndTheSupplyMagnitude) {
+TEST(ComponentCalculator, CollectorResistorFromTheSupplyMagnitude) {
     struct Case {
         float supplyVolts;
-        float magnitude;
         std::uint32_t bits;
         const char* what;
     };
     const Case cases[] = {
-        {-12.0f, 12.0f, 0x463B7FFF, "PNP -12 V: the single just below 12 000"},
-        {9.0f, 9.0f, 0x460CA000, "NPN 9 V: exactly 9 000"},
-        {3.0f, 3.0f, 0x447A0000, "NPN 3 V at 0.003 A: exactly 1 000"},
-        {-3.0f, 3.0f, 0x43960000, "PNP -3 V at 0.01 A: exactly 300"},
-        {40.0f, 40.0f, 0x471C4000, "NPN 40 V: 40 000"},
-        {-80.0f, 80.0f, 0x479C4000, "PNP -80 V: 80 000"},
+        {-12.0f, 0x463B7FFF, "PNP -12 V: the single just below 12 000"},
+        {9.0f, 0x460CA000, "NPN 9 V: exactly 9 000"},
+        {3.0f, 0x447A0000, "NPN 3 V at 0.003 A: exactly 1 000"},
+        {-3.0f, 0x43960000, "PNP -3 V at 0.01 A: exactly 300"},
+        {40.0f, 0x471C4000, "NPN 40 V: 40 000"},
+        {-80.0f, 0x479C4000, "PNP -80 V: 80 000"},
     };
     Calculator c;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         DesignRecord record = c.compute(1000.0f, k.supplyVolts);
-        EXPECT_EQ(record.supplyVolts, k.magnitude);
+        // The supply stays as entered; the resistor is computed from its magnitude.
+        EXPECT_EQ(record.supplyVolts, k.supplyVolts);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(record.collectorResistorExact), k.bits)
             << record.collectorResistorExact;
     }
@@ -160,51 +154,17 @@ TEST(ComponentCalculator, ToleranceChoosesTheTableByExactEquality) {
     }
 }
 
-TEST(ComponentCalculator, ShowsTheNoticeOnAClearedScreenInTheCurrentColours) {
-    struct Case {
-        int foreground;
-        int background;
-    };
-    for (Case k : {Case{15, 1}, Case{14, 4}}) {
-        Calculator c;
-        c.screen.moveCursor(3, 5);
-        c.screen.printText("left over", true);
-        c.screen.setColors(k.foreground, k.background);
-        c.compute(1000.0f);
-        const Frame& f = c.host.lastFrame();
-        for (int row = 1; row <= TextRows; ++row) {
-            std::string expected(TextColumns, ' ');
-            if (row == 12) {
-                expected.replace(31, 16, "COMPUTING VALUES");
-            }
-            EXPECT_EQ(test::rowText(f, row), expected) << "row " << row;
-            EXPECT_EQ(test::rowForeground(f, row),
-                      std::string(TextColumns, "0123456789ABCDEF"[k.foreground]));
-            EXPECT_EQ(test::rowBackground(f, row),
-                      std::string(TextColumns, static_cast<char>('0' + k.background)));
-        }
-        EXPECT_EQ(c.screen.cursorRow(), 13);
-        EXPECT_EQ(c.screen.cursorColumn(), 1);
-    }
-}
-
-TEST(ComponentCalculator, DoesNothingWhenStartingOver) {
+TEST(ComponentCalculator, KeepsTheAnswersAndWritesOnlyTheDesign) {
     Calculator c;
-    // Without tables, a table read would end the program.
-    std::filesystem::remove_all(c.dir.path());
-    c.screen.setColors(15, 1);
-    c.screen.moveCursor(8, 47);
-    c.screen.printText("S", true);
-    Frame before = c.host.lastFrame();
-    int presents = c.host.presentCount();
-    DesignRecord record = markedRecord();
-    record.startOver = true;
-    DesignRecord unchanged = record;
-    c.calculator.computeComponents(record);
-    EXPECT_EQ(recordFields(record), recordFields(unchanged));
-    EXPECT_EQ(c.host.presentCount(), presents);
-    EXPECT_EQ(c.host.lastFrame().text, before.text);
-    EXPECT_EQ(c.screen.cursorRow(), 9);
+    const DesignRecord answers = test::markedRecord(); // -7.25 V, 0.5 A, 123.5 Hz, 5 %
+    DesignRecord expected = answers;
+    expected.timingCapacitor = 1e-7f;
+    expected.baseResistorExact = baseResistorExactFor(1e-7f, 123.5f);
+    expected.collectorResistorExact = 14.5f;
+    expected.collectorResistor = 5; // the 5 % table's first value
+    expected.baseResistor = 5;
+    EXPECT_EQ(test::recordFields(c.calculator.computeComponents(answers)),
+              test::recordFields(expected));
 }
 
 TEST(ComponentCalculator, RoundsAgainstTheInstalledTables) {
@@ -230,10 +190,8 @@ TEST(ComponentCalculator, RoundsAgainstTheInstalledTables) {
         {-80, 10000, 10, 82000, 680},
         {-80, 10000, 1, 80600, 715},
     };
-    MemoryHost host;
-    TextScreen screen(host);
-    StandardValueTable table(screen, MOLVERAN_TEST_DATA_DIR);
-    ComponentCalculator calculator(screen, table);
+    const StandardValueTable table(MOLVERAN_TEST_DATA_DIR);
+    const ComponentCalculator calculator(table);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.supplyVolts) + " V, " + std::to_string(k.frequencyHz) +
                      " Hz, " + std::to_string(k.tolerance) + " %");
@@ -247,9 +205,9 @@ TEST(ComponentCalculator, RoundsAgainstTheInstalledTables) {
         } else {
             selector.selectNpnTransistor(record);
         }
-        calculator.computeComponents(record);
-        EXPECT_EQ(record.collectorResistor, k.collectorResistor);
-        EXPECT_EQ(record.baseResistor, k.baseResistor);
+        const DesignRecord design = calculator.computeComponents(record);
+        EXPECT_EQ(design.collectorResistor, k.collectorResistor);
+        EXPECT_EQ(design.baseResistor, k.baseResistor);
     }
 }
 

@@ -2,7 +2,7 @@
 
 // Every field of a design record as one comparable value, so a test can say "nothing changed".
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 
 #include <tuple>
 
@@ -11,8 +11,7 @@ namespace molveran::test {
 inline auto recordFields(const DesignRecord& r) {
     return std::make_tuple(r.supplyVolts, r.frequencyHz, r.tolerancePercent, r.collectorCurrent,
                            r.timingCapacitor, r.baseResistorExact, r.collectorResistorExact,
-                           r.baseResistor, r.collectorResistor, r.transistorPart, r.isPnp,
-                           r.startOver);
+                           r.baseResistor, r.collectorResistor, r.transistorPart, r.isPnp);
 }
 
 // A record whose every field holds a value no stage would write.
@@ -29,7 +28,6 @@ inline DesignRecord markedRecord() {
     r.collectorResistor = 4444;
     r.transistorPart = "XX";
     r.isPnp = false;
-    r.startOver = false;
     return r;
 }
 

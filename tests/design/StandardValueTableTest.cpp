@@ -2,9 +2,6 @@
 
 #include "RecordFields.h"
 #include "TempDirectory.h"
-#include "platform/MemoryHost.h"
-#include "screen/ProgramEnd.h"
-#include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,46 +26,25 @@ float below(float v) {
     return std::nextafter(v, -std::numeric_limits<float>::infinity());
 }
 
-std::string screenText(const Frame& frame) {
-    std::string s;
-    for (int row = 1; row <= TextRows; ++row) {
-        s += test::rowText(frame, row) + "\n";
-    }
-    return s;
-}
-
-// A screen and a table service on a fresh temporary data directory. A key is scripted for the
-// "Hit any key" wait of a fatal error.
+// A table service on a fresh temporary data directory.
 struct Tables {
     TempDirectory dir;
-    MemoryHost host;
-    TextScreen screen{host};
-    StandardValueTable table{screen, dir.path()};
-
-    Tables() { host.pause().type("x"); }
+    StandardValueTable table{dir.path()};
 
     float nearest(float target) {
         TableFile file = table.openTable(tablePath);
         return table.nearestStandardValue(file, target);
     }
 
-    // Runs an operation that must end the program with a fatal error, and returns the report's
-    // first line as shown on the screen ("" when the program did not end that way).
+    // Runs an operation that must fail with a table error, and returns the error's text (""
+    // when it did not fail that way).
     std::string fatalReport(const std::function<void()>& operation) {
         try {
             operation();
-        } catch (const ProgramEnd& end) {
-            EXPECT_EQ(end.status, 255);
-            std::string text = screenText(host.lastFrame());
-            EXPECT_NE(text.find("Hit any key to return to system"), std::string::npos);
-            auto at = text.find(" in module MOLVERAN at address ");
-            if (at == std::string::npos) {
-                return "";
-            }
-            auto start = text.rfind('\n', at) + 1;
-            return text.substr(start, at - start);
+        } catch (const TableError& error) {
+            return std::string(error.text());
         }
-        ADD_FAILURE() << "the program did not end";
+        ADD_FAILURE() << "the operation did not fail";
         return "";
     }
 };
@@ -224,7 +200,7 @@ TEST(StandardValueTable, APathCannotLeaveTheDataDirectory) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(StandardValueTable::hostPathOf(path, data).file.empty());
     }
-    StandardValueTable inData(t.screen, data);
+    StandardValueTable inData(data);
     EXPECT_EQ(t.fatalReport([&] { inData.openTable("C:\\MOLVERAN\\..\\T.DAT"); }),
               "Path not found");
 }
@@ -238,19 +214,6 @@ TEST(StandardValueTable, AMissingFileIsNotCreated) {
     Tables t;
     EXPECT_EQ(t.fatalReport([&] { t.table.openTable(tablePath); }), "File not found");
     EXPECT_FALSE(std::filesystem::exists(t.dir.path() / "T.DAT"));
-}
-
-TEST(StandardValueTable, DoesNothingWhenStartingOver) {
-    // No data directory at all: opening a table would be a fatal error.
-    Tables t;
-    std::filesystem::remove_all(t.dir.path());
-    DesignRecord record = markedRecord();
-    record.startOver = true;
-    DesignRecord before = record;
-    int presents = t.host.presentCount();
-    t.table.roundToStandardValues(tablePath, record);
-    EXPECT_EQ(recordFields(record), recordFields(before));
-    EXPECT_EQ(t.host.presentCount(), presents);
 }
 
 TEST(StandardValueTable, TheFileIsOpenOnlyDuringOneCallAndReadAgainEachTime) {

@@ -90,17 +90,6 @@ TEST(TransistorSelector, WritesOnlyThePartTheCurrentAndForPnpTheFlag) {
     }
 }
 
-TEST(TransistorSelector, DoesNothingWhenStartingOver) {
-    for (Design design : {Design::Npn, Design::Pnp}) {
-        DesignRecord record = markedRecord();
-        record.supplyVolts = design == Design::Npn ? 3.0f : -3.0f;
-        record.startOver = true;
-        DesignRecord before = record;
-        select(design, record);
-        EXPECT_EQ(recordFields(record), recordFields(before));
-    }
-}
-
 TEST(TransistorSelector, NpnAfterPnpOnAFreshRecordIsNotPnp) {
     DesignRecord record;
     record.supplyVolts = -12.0f;

@@ -220,6 +220,11 @@ void PtyProgram::answerQueries(std::string_view chunk) {
             ++daQueries_;
             pending_.push_back({due, answers_->deviceAttributes});
             used = 3;
+        } else if (rest.starts_with("\x1b[?2;1S")) {
+            if (!answers_->sixelGeometry.empty()) {
+                pending_.push_back({due, answers_->sixelGeometry});
+            }
+            used = 7;
         } else if (rest.starts_with("\x1b[16t")) {
             if (!answers_->cellSize.empty()) {
                 pending_.push_back({due, answers_->cellSize});

@@ -2,6 +2,7 @@
 
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
+#include "support/GoldenScreen.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +46,17 @@ struct Form {
     TransistorSelector selector;
     ParameterEntry entry{screen, selector};
     DesignRecord record;
+    std::optional<FormOutcome> ended; // how the form ended, when it returned
     int exitStatus = -1;
 
     Outcome run(std::string_view keys) {
         host.type(keys);
         try {
-            entry.enterParameters(record);
+            ended = entry.enterParameters(record);
+            if (ended == FormOutcome::Quit) {
+                // The design cycle ends the program on Q, in the colours the question left.
+                screen.endProgram();
+            }
             return Outcome::Returned;
         } catch (const ScriptEnded&) {
             return Outcome::Waiting;
@@ -82,88 +90,27 @@ std::string repeated(std::size_t count, char c) {
     return std::string(count, c);
 }
 
-// The form after the answers p, -12, 1000 and 5: characters, foreground and background.
-constexpr std::array<std::string_view, 25> goldenText = {
-    "                    VEKT - TRANSISTOR ASTABLE MULTIVIBRATOR                     ", // 1
-    "                                                                                ", // 2
-    "                                                                                ", // 3
-    "                                                                                ", // 4
-    "                                                                                ", // 5
-    "                                                                                ", // 6
-    "                                                                                ", // 7
-    "                   NPN design or PNP design.  p                                 ", // 8
-    "                   NOTE: On <ENTER> computer defaults to NPN.                   ", // 9
-    "                                                                                ", // 10
-    "                   Supply voltage (in volts)=  -12                              ", // 11
-    "                                                                                ", // 12
-    "                   Frequency (in Hertz)=  1000                                  ", // 13
-    "                                                                                ", // 14
-    "                   Resistor tolerance (1, 5, or 10)=  5                         ", // 15
-    "                   On <ENTER> computer defualts to 1%.                          ", // 16
-    "                                                                                ", // 17
-    "                                                                                ", // 18
-    "                                                                                ", // 19
-    "                                                                                ", // 20
-    "                                                                                ", // 21
-    "                                                                                ", // 22
-    "                                                                                ", // 23
-    "                                                                                ", // 24
-    "   Provide the required parameters then <ENTER>; <Q> to QUIT;  <S> START OVER   ", // 25
+// The form after the answers p, -12, 1000 and 5: characters, foreground and background, 25
+// rows of each between bars in golden/pnp-form.txt.
+struct GoldenForm {
+    std::array<std::string, 25> text;
+    std::array<std::string, 25> foreground;
+    std::array<std::string, 25> background;
 };
-constexpr std::array<std::string_view, 25> goldenForeground = {
-    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", // 1
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 2
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 3
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 4
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 5
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 6
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 7
-    "000000000000000000000000000000000000000000000FFFFF000000000000000000000000000000", // 8
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 9
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 10
-    "0000000000000000000000000000000000000000000000FFFFF00000000000000000000000000000", // 11
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 12
-    "00000000000000000000000000000000000000000FFFFFFFFFFF0000000000000000000000000000", // 13
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 14
-    "00000000000000000000000000000000000000000000000000000FFFF00000000000000000000000", // 15
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 16
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 17
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 18
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 19
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 20
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 21
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 22
-    "00000000000000000000000000000000000000000000000000000000000000000000000000000000", // 23
-    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", // 24
-    "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", // 25
-};
-constexpr std::array<std::string_view, 25> goldenBackground = {
-    "11111111111111111111111111111111111111111111111111111111111111111111111111111111", // 1
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 2
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 3
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 4
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 5
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 6
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 7
-    "33333333333333333377777777777777777777777777711111777777777773333333333333333333", // 8
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 9
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 10
-    "33333333333333333377777777777777777777777777771111177777777773333333333333333333", // 11
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 12
-    "33333333333333333377777777777777777777777111111111117777777773333333333333333333", // 13
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 14
-    "33333333333333333377777777777777777777777777777777777111177773333333333333333333", // 15
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 16
-    "33333333333333333377777777777777777777777777777777777777777773333333333333333333", // 17
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 18
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 19
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 20
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 21
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 22
-    "33333333333333333333333333333333333333333333333333333333333333333333333333333333", // 23
-    "11111111111111111111111111111111111111111111111111111111111111111111111111111111", // 24
-    "11111111111111111111111111111111111111111111111111111111111111111111111111111111", // 25
-};
+
+GoldenForm goldenForm() {
+    std::istringstream in(test::readFile(MOLVERAN_TEST_SOURCE_DIR "/golden/pnp-form.txt"));
+    GoldenForm golden;
+    std::string line;
+    for (auto* rows : {&golden.text, &golden.foreground, &golden.background}) {
+        std::getline(in, line); // the section's heading
+        for (std::string& row : *rows) {
+            std::getline(in, line);
+            row = line.size() >= 2 ? line.substr(1, line.size() - 2) : line;
+        }
+    }
+    return golden;
+}
 
 // ---- The form as a whole -------------------------------------------------------------------
 
@@ -176,12 +123,13 @@ TEST(ParameterEntryForm, CompletedPnpFormMatchesGoldenScreen) {
     form.screen.printText("left over", true);
 
     ASSERT_EQ(form.run("p\r-12\r1000\r5\r"), Outcome::Returned);
+    const GoldenForm golden = goldenForm();
     for (int row = 1; row <= TextRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const auto index = static_cast<std::size_t>(row - 1);
-        EXPECT_EQ(rowText(form.frame(), row), goldenText[index]);
-        EXPECT_EQ(rowForeground(form.frame(), row), goldenForeground[index]);
-        EXPECT_EQ(rowBackground(form.frame(), row), goldenBackground[index]);
+        EXPECT_EQ(rowText(form.frame(), row), golden.text[index]);
+        EXPECT_EQ(rowForeground(form.frame(), row), golden.foreground[index]);
+        EXPECT_EQ(rowBackground(form.frame(), row), golden.background[index]);
     }
     EXPECT_EQ(form.host.bellCount(), 0);
     EXPECT_FALSE(form.frame().cursor.visible);
@@ -197,7 +145,7 @@ TEST(ParameterEntryForm, CompletedPnpFormFillsTheRecord) {
     EXPECT_EQ(r.transistorPart, "2N5087");
     EXPECT_EQ(static_cast<double>(r.collectorCurrent), milliamp);
     EXPECT_TRUE(r.isPnp);
-    EXPECT_FALSE(r.startOver);
+    EXPECT_EQ(form.ended, FormOutcome::Answered);
     // Nothing else is the form's to write.
     EXPECT_EQ(r.timingCapacitor, 0.0f);
     EXPECT_EQ(r.baseResistorExact, 0.0f);
@@ -464,7 +412,7 @@ TEST(ParameterEntryTolerance, AnyNumberIsStoredWithoutATest) {
         ASSERT_EQ(form.run("n\r12\r1000\r" + std::string(c.answer) + "\r"), Outcome::Returned);
         EXPECT_EQ(form.host.bellCount(), 0);
         EXPECT_EQ(bits(form.record.tolerancePercent), bits(c.stored));
-        EXPECT_FALSE(form.record.startOver);
+        EXPECT_EQ(form.ended, FormOutcome::Answered);
     }
 }
 
@@ -528,7 +476,7 @@ TEST(ParameterEntryRetry, StartOverAndQuitAreNotRecognisedAtThePrompt) {
         Form form;
         ASSERT_EQ(form.run(c.keys), Outcome::Waiting);
         EXPECT_TRUE(form.waitsAt(c.row, c.column));
-        EXPECT_FALSE(form.record.startOver);
+        EXPECT_EQ(form.ended, std::nullopt);
         EXPECT_EQ(form.host.bellCount(), 1);
     }
 }
@@ -587,7 +535,7 @@ TEST(ParameterEntryStartOver, SAtAnyQuestionReturnsAtOnceLeavingTheScreen) {
         ASSERT_EQ(before.run(c.keys), Outcome::Waiting);
         Form form;
         ASSERT_EQ(form.run(std::string(c.keys) + "\r"), Outcome::Returned);
-        EXPECT_TRUE(form.record.startOver);
+        EXPECT_EQ(form.ended, FormOutcome::StartOver);
         EXPECT_EQ(form.frame().text, before.frame().text);
         EXPECT_EQ(form.screen.foreground(), c.foreground);
         EXPECT_EQ(form.screen.background(), c.background);
@@ -613,7 +561,7 @@ TEST(ParameterEntryQuit, QAtAnyQuestionClearsInTheCurrentColoursAndEnds) {
         Form form;
         ASSERT_EQ(form.run(c.keys), Outcome::Ended);
         EXPECT_EQ(form.exitStatus, 0);
-        EXPECT_FALSE(form.record.startOver);
+        EXPECT_EQ(form.ended, FormOutcome::Quit);
         // The clear, and the last row cleared once more at the end, both in those colours.
         for (int row = 1; row <= TextRows; ++row) {
             SCOPED_TRACE("row " + std::to_string(row));

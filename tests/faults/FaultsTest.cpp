@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -536,6 +537,111 @@ TEST(StoppedReading, OneSignalStillEndsTheProgramPromptlyWithTheSettingsBack) {
     EXPECT_EQ(p.waitForExit(2s), 128 + SIGTERM);
     EXPECT_EQ(tree.listing(), run.before);
 }
+
+// ---- Terminals that answer nonsense -----------------------------------------------------------
+
+struct HostileTerminal {
+    const char* name;
+    std::vector<std::string> environment;
+    PtyProgram::Options::Answers answers;
+    int pixelWidth = 0; // of the whole window, as TIOCGWINSZ says
+    int pixelHeight = 0;
+    // The canvas comes as the cell picture (its text can be read back); otherwise as an image.
+    bool cells = true;
+};
+
+std::ostream& operator<<(std::ostream& os, const HostileTerminal& t) {
+    return os << t.name;
+}
+
+PtyProgram::Options::Answers answers(std::string da1, std::string cell = "",
+                                     std::string geometry = "") {
+    PtyProgram::Options::Answers a;
+    a.deviceAttributes = std::move(da1);
+    a.cellSize = std::move(cell);
+    a.sixelGeometry = std::move(geometry);
+    return a;
+}
+
+const std::string sixelDa1 = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+const std::string plainDa1 = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+
+// The program's peak memory so far, in KiB.
+long peakKib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+class HostileTerminals : public ::testing::TestWithParam<HostileTerminal> {};
+
+TEST_P(HostileTerminals, TheDesignIsShownWithinBoundsAndEverythingIsGivenBack) {
+    const HostileTerminal& t = GetParam();
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    PtyProgram::Options o = terminal(31);
+    o.environment = t.environment;
+    o.answers = t.answers;
+    o.pixelWidth = t.pixelWidth;
+    o.pixelHeight = t.pixelHeight;
+    TreeRun run(tree, o);
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.answerUpTo("5", fivePercentDesign)) << p.screenText();
+    if (t.cells) {
+        ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+        EXPECT_NE(p.screenText().find("2N5089"), std::string::npos) << p.screenText();
+    } else {
+        // An image: its text cannot be read back, but the program must be waiting, whole.
+        p.pump(1500ms);
+        EXPECT_FALSE(p.waitForExit(10ms)) << p.screenText();
+    }
+    // A picture within its bound costs a few MB; the unbounded one cost gigabytes.
+    EXPECT_LT(peakKib(p.pid()), 200 * 1024);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HostileTerminals,
+    ::testing::Values(
+        HostileTerminal{
+            "CellOf1000x1000", {"TERM=xterm"}, answers(sixelDa1, "\x1b[6;1000;1000t"), 0, 0, true},
+        HostileTerminal{"CellOf1x1", {"TERM=xterm"}, answers(sixelDa1, "\x1b[6;1;1t"), 0, 0, true},
+        HostileTerminal{"SixelGeometry100000",
+                        {"TERM=xterm"},
+                        answers(sixelDa1, "\x1b[6;16;8t", "\x1b[?2;0;100000;100000S"),
+                        0,
+                        0,
+                        false},
+        HostileTerminal{"SixelGeometry7x5",
+                        {"TERM=xterm"},
+                        answers(sixelDa1, "\x1b[6;16;8t", "\x1b[?2;0;7;5S"),
+                        0,
+                        0,
+                        false},
+        // No answer to anything: the environment decides, with the window's pixels.
+        HostileTerminal{
+            "KittyWith65535PixelsSquare", {"TERM=xterm-kitty"}, answers(""), 65535, 65535, true},
+        HostileTerminal{"Iterm2With16000x12000Pixels",
+                        {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"},
+                        answers(""),
+                        16000,
+                        12000,
+                        true},
+        HostileTerminal{"PixelsFewerThanCells", {"TERM=xterm"}, answers(sixelDa1), 40, 20, true},
+        HostileTerminal{"Iterm2VariablesInATerminalWithoutImages",
+                        {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app", "LC_TERMINAL=iTerm2"},
+                        answers(plainDa1, "\x1b[6;16;8t"),
+                        640,
+                        496,
+                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace molveran

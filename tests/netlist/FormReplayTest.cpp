@@ -1,11 +1,7 @@
 #include "netlist/FormReplay.h"
 
-#include "design/ComponentCalculator.h"
-#include "design/StandardValueTable.h"
-#include "design/TransistorSelector.h"
-#include "entry/ParameterEntry.h"
+#include "control/DesignCycle.h"
 #include "platform/MemoryHost.h"
-#include "screen/TextScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +25,16 @@ ReplayResult replay(const FormAnswers& answers) {
     return FormReplay(MOLVERAN_TEST_DATA_DIR).replay(answers);
 }
 
-// The record that the program's own stages give when the keys are typed into them directly.
+// The design that the program itself holds at its repeat prompt when the keys are typed into
+// its form.
 DesignRecord typedIntoTheProgram(const std::string& keys) {
     MemoryHost host;
-    host.type(keys);
+    host.type("\r" + keys); // the title screen's line, then the form's answers
     TextScreen screen(host);
-    TransistorSelector selector;
-    ParameterEntry entry(screen, selector);
-    StandardValueTable table(screen, MOLVERAN_TEST_DATA_DIR);
-    ComponentCalculator calculator(screen, table);
-    DesignRecord record;
-    entry.enterParameters(record);
-    calculator.computeComponents(record);
-    return record;
+    GraphicsCanvas canvas(screen);
+    DesignCycle cycle(screen, canvas, MOLVERAN_TEST_DATA_DIR);
+    EXPECT_THROW(cycle.run(), ScriptEnded); // waiting at the repeat prompt
+    return cycle.record();
 }
 
 std::uint32_t bits(float value) {
@@ -51,7 +44,6 @@ std::uint32_t bits(float value) {
 void expectSameRecord(const DesignRecord& actual, const DesignRecord& expected) {
     EXPECT_EQ(actual.transistorPart, expected.transistorPart);
     EXPECT_EQ(actual.isPnp, expected.isPnp);
-    EXPECT_FALSE(actual.startOver);
     // Bit for bit: the same code computed them.
     EXPECT_EQ(bits(actual.supplyVolts), bits(expected.supplyVolts));
     EXPECT_EQ(bits(actual.frequencyHz), bits(expected.frequencyHz));

@@ -94,7 +94,9 @@ TEST_P(NetlistOfDesign, HoldsTheRecordsValuesInTheSchematicsCircuit) {
     const std::string model = ModelCard::modelName(record.transistorPart);
 
     ASSERT_EQ(parts.size(), 9u) << netlist;
-    const float supply = record.isPnp ? -record.supplyVolts : record.supplyVolts;
+    // The supply as entered: negative for a PNP design.
+    const float supply = record.supplyVolts;
+    EXPECT_EQ(supply < 0, record.isPnp);
     const auto& source = parts["VCC"];
     ASSERT_EQ(source.size(), 4u);
     EXPECT_EQ(source[0], "vcc");
@@ -146,7 +148,7 @@ TEST_P(NetlistOfDesign, SimulatesFortyPeriodsAndTimesTheEdgesAtHalfTheSupply) {
     EXPECT_EQ(start, 0.0);
     EXPECT_EQ(largest, step);
 
-    const float supply = record.isPnp ? -record.supplyVolts : record.supplyVolts;
+    const float supply = record.supplyVolts;
     const std::string edge = record.isPnp ? "RISE" : "FALL";
     for (const std::string& m : linesStarting(netlist, ".meas tran q2o")) {
         const auto at = m.find("=");

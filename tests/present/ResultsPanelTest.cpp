@@ -130,14 +130,14 @@ TEST_F(ResultsPanelTest, FrequenciesShowInHertzKilohertzOrMegahertz) {
 TEST_F(ResultsPanelTest, SupplyShowsItsSignForPnp) {
     struct Case {
         bool isPnp;
-        float volts; // the magnitude, as the computation leaves it
+        float volts; // as entered: negative for PNP
         const char* label;
         const char* text;
     };
     const Case cases[] = {
         {false, 9, "Vcc", "_9_Volts"},
-        {true, 9, "-Vcc", "-_9_Volts"},
-        {true, 12, "-Vcc", "-_12_Volts"},
+        {true, -9, "-Vcc", "-_9_Volts"},
+        {true, -12, "-Vcc", "-_12_Volts"},
         {false, 1.5f, "Vcc", "_1.5_Volts"},
     };
     for (const Case& c : cases) {
@@ -150,12 +150,15 @@ TEST_F(ResultsPanelTest, SupplyShowsItsSignForPnp) {
     }
 }
 
-TEST_F(ResultsPanelTest, ScaledValuesAreStoredBack) {
+TEST_F(ResultsPanelTest, ValuesAreScaledForDisplayOnly) {
     host.type("y");
     ASSERT_EQ(show(), std::nullopt);
-    EXPECT_EQ(record.collectorResistor, 4.7000003f);
-    EXPECT_EQ(record.baseResistor, 68.0f);
-    EXPECT_EQ(record.frequencyHz, 1.0f);
+    // 4700 ohms shows as the single 4.7000003 K, 1000 Hz as 1 kHz; the design keeps its units.
+    EXPECT_EQ(valueText(17), shown("_4.7_K~"));
+    EXPECT_EQ(valueText(24), shown("_1_kHz"));
+    EXPECT_EQ(record.collectorResistor, 4700.0f);
+    EXPECT_EQ(record.baseResistor, 68000.0f);
+    EXPECT_EQ(record.frequencyHz, 1000.0f);
     EXPECT_EQ(record.timingCapacitor, 1e-7f);
     EXPECT_EQ(record.supplyVolts, 9.0f);
 }
@@ -194,17 +197,6 @@ TEST_F(ResultsPanelTest, LayoutAndColours) {
     EXPECT_EQ(screen.cursorRow(), 29);
     EXPECT_EQ(screen.cursorColumn(), 1);
     EXPECT_FALSE(host.lastFrame().cursor.visible);
-}
-
-TEST_F(ResultsPanelTest, StartOverPrintsNothingAndReadsNoKey) {
-    plotter.drawSchematic(record);
-    Frame before = screen.frame();
-    record.startOver = true;
-    host.type("x");
-    panel.showPartsList(record);
-    EXPECT_EQ(screen.frame().pixels, before.pixels);
-    EXPECT_EQ(host.keysLeft(), 1u);
-    EXPECT_EQ(record.collectorResistor, 4700.0f);
 }
 
 // ---- The answer loop -----------------------------------------------------------------------

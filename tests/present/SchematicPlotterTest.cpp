@@ -45,19 +45,6 @@ const std::vector<std::pair<int, int>> npnMark = {
 const std::vector<std::pair<int, int>> pnpMark = {{491, 215}, {492, 215}, {493, 215}, {494, 215},
                                                   {256, 215}, {257, 215}, {258, 215}, {259, 215}};
 
-TEST_F(SchematicPlotterTest, StartOverLeavesTheTextScreenAsItWas) {
-    screen.moveCursor(5, 7);
-    screen.printText("form", false);
-    Frame before = screen.frame();
-    record.startOver = true;
-    plotter.drawSchematic(record);
-    EXPECT_EQ(screen.mode(), DisplayMode::Text);
-    EXPECT_EQ(screen.frame().text, before.text);
-    EXPECT_EQ(screen.frame().pixels, before.pixels);
-    EXPECT_EQ(screen.cursorRow(), 5);
-    EXPECT_EQ(screen.cursorColumn(), 11);
-}
-
 TEST_F(SchematicPlotterTest, EmitterMarksTellNpnFromPnp) {
     for (bool isPnp : {false, true}) {
         draw(isPnp);

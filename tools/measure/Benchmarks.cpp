@@ -62,7 +62,7 @@ std::size_t renderedBytes(ScreenRenderer& renderer, const std::vector<Frame>& fr
                           std::size_t from = 0) {
     std::size_t bytes = 0;
     for (std::size_t i = from; i < frames.size(); ++i) {
-        bytes += renderer.render(frames[i]).size();
+        bytes += renderer.render(textCells(frames[i])).size();
     }
     return bytes;
 }
@@ -94,7 +94,7 @@ void titleLastFrameAlone(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         ScreenRenderer renderer(ColorMode::Palette256);
-        bytes = renderer.render(frames.back()).size();
+        bytes = renderer.render(textCells(frames.back())).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["frames"] = 1;

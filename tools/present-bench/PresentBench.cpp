@@ -5,6 +5,7 @@
 #include "control/DesignCycle.h"
 #include "platform/DataDirectory.h"
 #include "platform/MemoryHost.h"
+#include "platform/terminal/CellPicture.h"
 #include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
 
@@ -43,13 +44,14 @@ void pixels(benchmark::State& state, PictureMode mode, int scale) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// The picture of symbols, worked out afresh each time (a new renderer has no cells cached).
+// The picture of symbols, worked out afresh each time (a new cell picture has no cells cached).
 void cells(benchmark::State& state) {
     const Frame& frame = schematic();
     std::size_t bytes = 0;
     for (auto _ : state) {
         ScreenRenderer renderer(ColorMode::TrueColor, 30, 80);
-        std::string out = renderer.render(frame);
+        CellPicture picture;
+        std::string out = renderer.render(canvasCells(picture.update(frame), frame));
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }

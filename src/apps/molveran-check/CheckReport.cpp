@@ -19,7 +19,7 @@ double ratio(const DesignRecord& d) {
 }
 
 double signedSupply(const DesignRecord& d) {
-    return d.isPnp ? -static_cast<double>(d.supplyVolts) : static_cast<double>(d.supplyVolts);
+    return static_cast<double>(d.supplyVolts); // as entered: negative for a PNP design
 }
 
 std::string orDash(const std::optional<double>& value, const char* pattern, const char* unit) {

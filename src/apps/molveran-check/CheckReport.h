@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/DesignRecord.h"
+#include "design/DesignRecord.h"
 #include "simulate/Oscillation.h"
 #include "simulate/SpiceSimulator.h"
 #include "simulate/Verdict.h"
@@ -16,7 +16,7 @@ namespace molveran {
 // Everything molveran-check found out about one design.
 struct CheckResult {
     std::array<std::string, 4> answers;
-    DesignRecord design;                               // computed: supplyVolts holds the magnitude
+    DesignRecord design;                               // computed: supplyVolts as entered
     std::vector<std::string> partsList;                // as the program shows it
     double ruleHertz = 0;                              // the rounded values by the design rule
     std::map<std::string, double> netlistMeasurements; // the netlist's own, as ngspice prints them

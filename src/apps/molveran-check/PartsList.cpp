@@ -21,9 +21,8 @@ std::vector<std::string> partsList(const DesignRecord& design) {
     host.type("Y"); // the answer to "Do you wish to do another Y/N "
     TextScreen screen(host);
     GraphicsCanvas canvas(screen);
-    DesignRecord shown = design; // the panel rescales the values it prints
-    SchematicPlotter(screen, canvas).drawSchematic(shown);
-    ResultsPanel(screen, canvas).showPartsList(shown);
+    SchematicPlotter(screen, canvas).drawSchematic(design);
+    ResultsPanel(screen, canvas).showPartsList(design);
 
     const Frame& frame = screen.frame();
     std::vector<std::string> lines;

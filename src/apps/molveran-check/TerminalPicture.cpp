@@ -96,10 +96,11 @@ void ask(const QuietTerminal& tty, TerminalCapabilities& capabilities) {
                          KeyDecoder::Clock::now());
         }
         decoder.advance(KeyDecoder::Clock::now());
-        while (auto in = decoder.next()) {
-            if (in->kind == TerminalInput::Kind::Reply) {
-                capabilities.take(in->reply);
-            }
+        while (auto reply = decoder.nextReply()) {
+            capabilities.take(*reply);
+        }
+        while (decoder.next()) {
+            // Keys typed meanwhile are not for this program.
         }
     }
 }

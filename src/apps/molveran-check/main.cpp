@@ -189,8 +189,7 @@ int main(int argc, char** argv) {
     }
     log.close();
 
-    const double supply = result.design.isPnp ? -static_cast<double>(result.design.supplyVolts)
-                                              : static_cast<double>(result.design.supplyVolts);
+    const double supply = result.design.supplyVolts; // as entered: negative for a PNP design
     const double hertz = result.design.frequencyHz;
     result.oscillation = analyse(run, supply, hertz);
     result.verdict = judge(result.design, result.oscillation,

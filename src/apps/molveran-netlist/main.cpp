@@ -1,4 +1,4 @@
-// molveran-netlist: types four answers into molveran's entry form, runs its transistor
+// molveran-netlist: reads four answers as molveran's entry form does, runs its transistor
 // selection, component computation and standard-value rounding, and prints the designed
 // circuit as a SPICE netlist for ngspice.
 

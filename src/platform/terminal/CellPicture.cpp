@@ -387,8 +387,8 @@ std::uint8_t CellPicture::Surroundings::continues(std::uint8_t colour) const {
     return edges;
 }
 
-SymbolCell CellPicture::matchCell(const std::array<std::uint8_t, N>& pixels,
-                                  const Palette& palette) const {
+TerminalCell CellPicture::matchCell(const std::array<std::uint8_t, N>& pixels,
+                                    const Palette& palette) const {
     Surroundings around{};
     for (int y = -1; y <= H; ++y) {
         for (int x = -1; x <= W; ++x) {
@@ -399,7 +399,7 @@ SymbolCell CellPicture::matchCell(const std::array<std::uint8_t, N>& pixels,
     return match(around, palette);
 }
 
-SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette) const {
+TerminalCell CellPicture::match(const Surroundings& around, const Palette& palette) const {
     std::array<std::uint8_t, N> pixels{};
     std::array<float, N> weights{};
     for (int y = 0; y < H; ++y) {
@@ -436,7 +436,7 @@ SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette
     // The pair of colours to show is chosen among the three most frequent ones, together with
     // the symbol: a thin line in a third colour may matter more than a few pixels of a second.
     const int candidates = std::min(present, 3);
-    SymbolCell best{};
+    TerminalCell best{};
     float bestCost = std::numeric_limits<float>::infinity();
     struct Stray {
         int x, y;
@@ -556,12 +556,12 @@ SymbolCell CellPicture::match(const Surroundings& around, const Palette& palette
     return best;
 }
 
-const std::vector<SymbolCell>& CellPicture::update(const Frame& frame) {
+const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
     const auto cellCount = static_cast<std::size_t>(CanvasColumns * CanvasRows);
     bool all = !valid_ || frame.palette != palette_ || pixels_.size() != frame.pixels.size();
     if (cells_.size() != cellCount) {
-        cells_.assign(cellCount, SymbolCell{});
-        matched_.assign(cellCount, SymbolCell{});
+        cells_.assign(cellCount, TerminalCell{});
+        matched_.assign(cellCount, TerminalCell{});
         all = true;
     }
     for (int row = 0; row < CanvasRows; ++row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/terminal/TerminalCell.h"
 
 #include <array>
 #include <cstdint>
@@ -17,15 +18,6 @@ enum class SymbolSet : std::uint8_t {
     // Only the symbols of code page 437 (full and half blocks, light lines, corners and
     // junctions), which every console font has, the Linux console's included.
     Cp437,
-};
-
-// One terminal cell of a cell picture: a symbol and its two display colours.
-struct SymbolCell {
-    char32_t ch = U' ';
-    std::uint8_t fg = 7;
-    std::uint8_t bg = 0;
-
-    bool operator==(const SymbolCell&) const = default;
 };
 
 // The canvas on 80 x 30 terminal cells, one per text cell of the canvas. A cell whose last
@@ -49,12 +41,12 @@ public:
     void setSymbolSet(SymbolSet symbols);
 
     // The picture of the frame's canvas, row by row (80 x 30).
-    const std::vector<SymbolCell>& update(const Frame& frame);
+    const std::vector<TerminalCell>& update(const Frame& frame);
 
     // The symbol and colours for one cell of 8 x 16 colour indices (row by row) in this
     // palette; exposed for tests.
-    SymbolCell matchCell(const std::array<std::uint8_t, CellWidth * CellHeight>& pixels,
-                         const Palette& palette) const;
+    TerminalCell matchCell(const std::array<std::uint8_t, CellWidth * CellHeight>& pixels,
+                           const Palette& palette) const;
 
 private:
     // A cell's pixels and the ring of pixels around it (from the neighbouring cells).
@@ -75,7 +67,7 @@ private:
         }
     };
 
-    SymbolCell match(const Surroundings& around, const Palette& palette) const;
+    TerminalCell match(const Surroundings& around, const Palette& palette) const;
 
     struct Symbol {
         char32_t ch;
@@ -97,9 +89,9 @@ private:
     SymbolSet set_;
     bool brightBackgrounds_ = true;
 
-    std::vector<SymbolCell> cells_;
-    std::vector<SymbolCell> matched_;  // what the pixels alone give, printed characters aside
-    std::vector<std::uint8_t> pixels_; // the pixels the cells were worked out for
+    std::vector<TerminalCell> cells_;
+    std::vector<TerminalCell> matched_; // what the pixels alone give, printed characters aside
+    std::vector<std::uint8_t> pixels_;  // the pixels the cells were worked out for
     Palette palette_{};
     bool valid_ = false;
 };

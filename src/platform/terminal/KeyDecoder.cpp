@@ -194,9 +194,18 @@ std::optional<TerminalInput> KeyDecoder::next() {
     if (out_.empty()) {
         return std::nullopt;
     }
-    TerminalInput in = std::move(out_.front());
+    TerminalInput in = out_.front();
     out_.pop_front();
     return in;
+}
+
+std::optional<TerminalReply> KeyDecoder::nextReply() {
+    if (replies_.empty()) {
+        return std::nullopt;
+    }
+    TerminalReply reply = std::move(replies_.front());
+    replies_.pop_front();
+    return reply;
 }
 
 void KeyDecoder::byte(std::uint8_t b, Clock::time_point now) {
@@ -425,27 +434,24 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     }
     if (marker != 0) {
         if ((marker == '?' || marker == '>') && final == 'c') {
-            out_.push_back(
-                TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
+            emitReply(TerminalReply::Kind::DeviceAttributes);
         } else if (marker == '?' && final == 'S') {
-            out_.push_back(
-                TerminalInput::replied({TerminalReply::Kind::GraphicsSettings, sequence_}));
+            emitReply(TerminalReply::Kind::GraphicsSettings);
         }
         return; // mouse reports, mode reports and the like: never keys
     }
     int first = firstParameter(params);
     switch (final) {
     case 'c':
-        out_.push_back(TerminalInput::replied({TerminalReply::Kind::DeviceAttributes, sequence_}));
+        emitReply(TerminalReply::Kind::DeviceAttributes);
         return;
     case 't':
-        out_.push_back(TerminalInput::replied({TerminalReply::Kind::WindowReport, sequence_}));
+        emitReply(TerminalReply::Kind::WindowReport);
         return;
     case 'R':
         // F3 with modifiers is CSI 1 ; m R; a cursor position report names a row there.
         if (first > 1) {
-            out_.push_back(
-                TerminalInput::replied({TerminalReply::Kind::CursorPosition, sequence_}));
+            emitReply(TerminalReply::Kind::CursorPosition);
             return;
         }
         break;
@@ -471,7 +477,7 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
 
 void KeyDecoder::finishString() {
     if (introducer_ == '_' && !overlong_ && !sequence_.empty() && sequence_[0] == 'G') {
-        out_.push_back(TerminalInput::replied({TerminalReply::Kind::Graphics, sequence_}));
+        emitReply(TerminalReply::Kind::Graphics);
     }
 }
 
@@ -481,6 +487,10 @@ void KeyDecoder::character(char32_t codePoint) {
     } else {
         out_.push_back(TerminalInput::refused());
     }
+}
+
+void KeyDecoder::emitReply(TerminalReply::Kind kind) {
+    replies_.push_back({kind, sequence_});
 }
 
 void KeyDecoder::emitKey(Key k) {

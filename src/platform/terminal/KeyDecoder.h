@@ -2,6 +2,7 @@
 
 #include "platform/Key.h"
 #include "platform/Utf8.h"
+#include "platform/terminal/TerminalReply.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,47 +13,28 @@
 
 namespace molveran {
 
-// A terminal's answer to a query, kept apart from the keys so that it is never typed.
-struct TerminalReply {
-    enum class Kind : std::uint8_t {
-        DeviceAttributes, // CSI ? ... c (and CSI > ... c)
-        WindowReport,     // CSI ... t
-        CursorPosition,   // CSI row ; column R
-        Graphics,         // APC G ... ST
-        GraphicsSettings, // CSI ? ... S (XTSMGRAPHICS)
-    };
-
-    Kind kind = Kind::DeviceAttributes;
-    // The parameter bytes of a control sequence (private marker included), or the payload of
-    // an APC string (its leading G included).
-    std::string text;
-
-    bool operator==(const TerminalReply&) const = default;
-};
-
-// One thing the terminal said.
+// One thing the user did at the terminal.
 struct TerminalInput {
     enum class Kind : std::uint8_t {
         KeyPress, // a key for the program
         Refused,  // a character with no code page 437 form: the host rings the bell
         Suspend,  // Ctrl+Z: the host stops the program the way a shell does
-        Reply,    // an answer to a query
     };
 
     Kind kind = Kind::KeyPress;
     Key key{};
-    TerminalReply reply{};
 
-    static TerminalInput keyPress(Key k) { return {Kind::KeyPress, k, {}}; }
-    static TerminalInput refused() { return {Kind::Refused, {}, {}}; }
-    static TerminalInput suspend() { return {Kind::Suspend, {}, {}}; }
-    static TerminalInput replied(TerminalReply r) { return {Kind::Reply, {}, std::move(r)}; }
+    static TerminalInput keyPress(Key k) { return {Kind::KeyPress, k}; }
+    static TerminalInput refused() { return {Kind::Refused, {}}; }
+    static TerminalInput suspend() { return {Kind::Suspend, {}}; }
 
     bool operator==(const TerminalInput&) const = default;
 };
 
-// Turns the bytes a terminal sends into keys. A pure state machine: bytes and the time they
-// arrived go in, keys come out; nothing here reads a clock or a file.
+// Turns the bytes a terminal sends into keys, and into the answers to queries, each in a queue
+// of its own: a host waiting for answers takes them without touching the keys typed meanwhile.
+// A pure state machine: bytes and the time they arrived go in, keys and answers come out;
+// nothing here reads a clock or a file.
 //
 // Esc is ambiguous: the key alone sends ESC, and so does the start of every escape sequence.
 // A lone ESC is decided to be the Esc key when no further byte has followed it within
@@ -78,6 +60,8 @@ public:
 
     // The next decoded input, in arrival order.
     std::optional<TerminalInput> next();
+    // The next answer to a query, in arrival order.
+    std::optional<TerminalReply> nextReply();
 
 private:
     enum class State : std::uint8_t {
@@ -118,7 +102,10 @@ private:
     bool pasting_ = false;
     bool afterCr_ = false;
     Clock::time_point lastByte_{};
+    void emitReply(TerminalReply::Kind kind);
+
     std::deque<TerminalInput> out_;
+    std::deque<TerminalReply> replies_;
 };
 
 } // namespace molveran

@@ -42,10 +42,7 @@ constexpr std::size_t clearMargin = 16;
 ScreenRenderer::ScreenRenderer(ColorMode mode, int terminalRows, int terminalColumns)
     : mode_(mode), terminalRows_(terminalRows), terminalColumns_(terminalColumns),
       wanted_(static_cast<std::size_t>(TextRows * TextColumns)),
-      shown_(static_cast<std::size_t>(TextRows * TextColumns)) {
-    // Sixteen ANSI colours have only eight backgrounds.
-    cellPicture_.setBrightBackgrounds(mode != ColorMode::Ansi16);
-}
+      shown_(static_cast<std::size_t>(TextRows * TextColumns)) {}
 
 void ScreenRenderer::setTerminalSize(int rows, int columns) {
     terminalRows_ = rows;
@@ -63,36 +60,27 @@ void ScreenRenderer::invalidate() {
     cursorShape_.reset();
 }
 
-void ScreenRenderer::setFrame(const Frame& frame) {
-    const Palette& palette = frame.palette;
-    int rows = frame.mode == DisplayMode::Graphics ? CanvasRows : TextRows;
-    if (rows != rows_) {
+void ScreenRenderer::setCells(const CellGrid& grid) {
+    if (grid.rows != rows_) {
         // The picture changes its height, and so its place in the terminal.
-        rows_ = rows;
-        wanted_.assign(static_cast<std::size_t>(rows * TextColumns), Cell{});
+        rows_ = grid.rows;
+        wanted_.assign(static_cast<std::size_t>(rows_ * TextColumns), Cell{});
         shown_.assign(wanted_.size(), Cell{});
         shownValid_ = false;
         noticeShown_ = false;
     }
-    if (frame.mode == DisplayMode::Text) {
-        for (std::size_t i = 0; i < frame.text.size(); ++i) {
-            const TextCell& t = frame.text[i];
-            Pen pen{static_cast<std::uint8_t>(t.fg & 15), static_cast<std::uint8_t>(t.bg & 7),
-                    t.blink, palette[t.fg & 15], palette[t.bg & 7]};
-            wanted_[i] = {cp437ToUnicode(t.ch), pen};
-        }
-    } else {
-        // The canvas as a picture of symbols, one per text cell, printed characters as text.
-        const std::vector<SymbolCell>& cells = cellPicture_.update(frame);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const SymbolCell& c = cells[i];
-            std::uint8_t fg = c.fg & 15;
-            std::uint8_t bg = c.bg & 15;
-            Pen pen{fg, bg, false, palette[fg], palette[bg]};
-            wanted_[i] = {c.ch, pen};
-        }
+    if (grid.palette != palette_) {
+        // The cells shown were drawn in other colours.
+        palette_ = grid.palette;
+        shownValid_ = false;
     }
-    wantedCursor_ = frame.cursor;
+    for (std::size_t i = 0; i < wanted_.size() && i < grid.cells.size(); ++i) {
+        Cell c = grid.cells[i];
+        c.fg &= 15;
+        c.bg &= 15;
+        wanted_[i] = c;
+    }
+    wantedCursor_ = grid.cursor;
 }
 
 std::string ScreenRenderer::render() {
@@ -184,7 +172,7 @@ std::size_t ScreenRenderer::changedCells() const {
 void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bool full) {
     const bool whole = full;
     if (clearTo) {
-        setPen(out, clearTo->pen);
+        setPen(out, penOf(*clearTo));
         out += "\x1b[2J"; // the cursor stays where it is
         shown_.assign(wanted_.size(), *clearTo);
         full = false;
@@ -211,7 +199,7 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
                 std::string erase = toEdge ? "\x1b[K" : csi(run, 'X');
                 if (static_cast<std::size_t>(run) > erase.size() + 3) {
                     moveTo(out, {top() + r, left() + c});
-                    setPen(out, w.pen);
+                    setPen(out, penOf(w));
                     out += erase;
                     std::fill_n(shown_.begin() + static_cast<std::ptrdiff_t>(i), run, w);
                     c += run - 1;
@@ -220,7 +208,7 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
                 shortRunEnd = c + run;
             }
             moveTo(out, {top() + r, left() + c});
-            setPen(out, w.pen);
+            setPen(out, penOf(w));
             out += utf8(w.ch);
             int next = left() + c + 1;
             if (next < terminalColumns_) {
@@ -235,20 +223,20 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
     if (clearTo && whole) {
         // The colours of the cleared screen are the likeliest ones of the next change (text
         // typed or erased on it), as they are after the screen is drawn cell by cell.
-        setPen(out, clearTo->pen);
+        setPen(out, penOf(*clearTo));
     }
 }
 
 std::optional<ScreenRenderer::Cell> ScreenRenderer::commonBlank() const {
-    std::vector<std::pair<Pen, int>> counts;
+    std::vector<std::pair<Cell, int>> counts;
     for (const Cell& w : wanted_) {
         if (!erasable(w)) {
             continue;
         }
         auto it = std::find_if(counts.begin(), counts.end(),
-                               [&w](const auto& entry) { return entry.first == w.pen; });
+                               [&w](const auto& entry) { return entry.first == w; });
         if (it == counts.end()) {
-            counts.emplace_back(w.pen, 1);
+            counts.emplace_back(w, 1);
         } else {
             ++it->second;
         }
@@ -258,7 +246,7 @@ std::optional<ScreenRenderer::Cell> ScreenRenderer::commonBlank() const {
     if (most == counts.end()) {
         return std::nullopt;
     }
-    return Cell{U' ', most->first};
+    return most->first;
 }
 
 int ScreenRenderer::blankRun(int row, int column) const {
@@ -325,7 +313,7 @@ void ScreenRenderer::moveTo(std::string& out, Place to) {
                     bool ok = true;
                     for (int c = first; c < last && ok; ++c) {
                         const Cell& cell = shown_[static_cast<std::size_t>(sr * columnsNeeded + c)];
-                        ok = cell.pen == *pen_;
+                        ok = penOf(cell) == *pen_;
                         gap += utf8(cell.ch);
                     }
                     if (ok) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Frame.h"
-#include "platform/terminal/CellPicture.h"
 #include "platform/terminal/ColorMapping.h"
+#include "platform/terminal/TerminalCell.h"
 
 #include <optional>
 #include <string>
@@ -10,12 +10,11 @@
 
 namespace molveran {
 
-// Turns frames into the bytes that bring a terminal from what it shows to what the frame
-// shows. It remembers what it last sent, so a frame costs only the cells that changed, reached
-// with the shortest cursor moves and colour changes it can find. The text screen (80 x 25) or
-// the canvas as a picture of symbols on 80 x 30 cells (CellPicture) stands centred in a larger
-// terminal; a smaller one shows a notice of the size needed instead, until it is large enough
-// again.
+// Turns grids of cells into the bytes that bring a terminal from what it shows to what the grid
+// shows. It remembers what it last sent, so a grid costs only the cells that changed, reached
+// with the shortest cursor moves and colour changes it can find. The grid (the text screen on
+// 80 x 25 cells, or the canvas's cell picture on 80 x 30) stands centred in a larger terminal; a
+// smaller one shows a notice of the size needed instead, until it is large enough again.
 //
 // Pure: no terminal is touched here; the caller writes the bytes.
 class ScreenRenderer {
@@ -28,8 +27,6 @@ public:
     ColorMode colorMode() const { return mode_; }
     // Whether the cursor's shape may be set (DECSCUSR); on by default.
     void setCursorShapes(bool on) { cursorShapes_ = on; }
-    // The symbols the canvas's picture may use (by default those of common monospace fonts).
-    void setSymbolSet(SymbolSet symbols) { cellPicture_.setSymbolSet(symbols); }
 
     // The terminal's size changed: everything is drawn afresh at the next render.
     void setTerminalSize(int rows, int columns);
@@ -40,21 +37,22 @@ public:
     // wrote to it): everything is drawn afresh at the next render.
     void invalidate();
 
-    // The frame to show from now on.
-    void setFrame(const Frame& frame);
+    // The cells to show from now on.
+    void setCells(const CellGrid& grid);
 
-    // The bytes that make the terminal show the current frame; empty when it already does.
+    // The bytes that make the terminal show the current cells; empty when it already does.
     std::string render();
-    std::string render(const Frame& frame) {
-        setFrame(frame);
+    std::string render(const CellGrid& grid) {
+        setCells(grid);
         return render();
     }
 
-    // Rows the current mode needs (25 for the text screen, 30 for the canvas).
+    // Rows the current grid needs (25 for the text screen, 30 for the canvas).
     int rowsNeeded() const { return rows_; }
     bool fits() const { return terminalRows_ >= rows_ && terminalColumns_ >= columnsNeeded; }
 
 private:
+    // The terminal's colours and blink (its SGR state).
     struct Pen {
         std::uint8_t fg = 7;
         std::uint8_t bg = 0;
@@ -63,11 +61,7 @@ private:
         Rgb bgRgb{};
         bool operator==(const Pen&) const = default;
     };
-    struct Cell {
-        char32_t ch = U' ';
-        Pen pen{};
-        bool operator==(const Cell&) const = default;
-    };
+    using Cell = TerminalCell;
     struct Place {
         int row; // 0-based terminal coordinates
         int column;
@@ -76,7 +70,11 @@ private:
 
     // A blank the terminal can make by erasing: erased cells take the current colours (and
     // lose blink), so only a blank without blink.
-    static bool erasable(const Cell& cell) { return cell.ch == U' ' && !cell.pen.blink; }
+    static bool erasable(const Cell& cell) { return cell.ch == U' ' && !cell.blink; }
+    // The pen that draws the cell in the current palette.
+    Pen penOf(const Cell& cell) const {
+        return {cell.fg, cell.bg, cell.blink, palette_[cell.fg], palette_[cell.bg]};
+    }
     // The erasable blank most common in the wanted picture, if any.
     std::optional<Cell> commonBlank() const;
     // How many cells from (row, column) of the wanted picture on that row are the same
@@ -99,12 +97,12 @@ private:
 
     ColorMode mode_;
     bool cursorShapes_ = true;
-    CellPicture cellPicture_;
     int terminalRows_;
     int terminalColumns_;
     int rows_ = TextRows;
 
     std::vector<Cell> wanted_;
+    Palette palette_ = defaultPalette();
     Cursor wantedCursor_{};
     std::vector<Cell> shown_;
     bool shownValid_ = false;

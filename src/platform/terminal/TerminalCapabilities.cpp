@@ -2,12 +2,18 @@
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
 namespace molveran {
 
 namespace {
+
+// The smallest sixel geometry believed: a tenth of the canvas each way. A terminal that says
+// it shows less (7 x 5, 1 x 1) gives a broken answer.
+constexpr int minimumSixelWidth = 64;
+constexpr int minimumSixelHeight = 48;
 
 // The image id of the kitty query; terminals with the protocol answer "Gi=31;OK".
 constexpr std::string_view kittyQueryId = "31";
@@ -47,6 +53,10 @@ std::vector<int> parameters(std::string_view text) {
 }
 
 } // namespace
+
+bool plausibleCellSize(CellSize cell) {
+    return cell.width >= 4 && cell.width <= 64 && cell.height >= 6 && cell.height <= 128;
+}
 
 std::string_view pictureModeName(PictureMode mode) {
     switch (mode) {
@@ -119,7 +129,7 @@ void TerminalCapabilities::take(const TerminalReply& reply) {
     case TerminalReply::Kind::WindowReport: {
         std::vector<int> p = parameters(reply.text);
         // CSI 6 ; height ; width t
-        if (p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0 && p[1] <= 1000 && p[2] <= 1000) {
+        if (p.size() == 3 && p[0] == 6 && plausibleCellSize(CellSize{p[2], p[1]})) {
             cellSize_ = CellSize{p[2], p[1]};
         }
         return;
@@ -137,7 +147,10 @@ void TerminalCapabilities::take(const TerminalReply& reply) {
     case TerminalReply::Kind::GraphicsSettings: {
         // CSI ? 2 ; 0 ; width ; height S: the sixel geometry, status 0 (success).
         std::vector<int> p = parameters(reply.text);
-        if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] > 0 && p[3] > 0) {
+        // A geometry smaller than one row of the canvas's text is no real terminal's; it is
+        // not believed, and xterm's limit stands.
+        if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] >= minimumSixelWidth &&
+            p[3] >= minimumSixelHeight) {
             sixelLimit_ = PixelSize{p[2], p[3]};
         }
         return;
@@ -147,6 +160,26 @@ void TerminalCapabilities::take(const TerminalReply& reply) {
     }
 }
 
+std::optional<CellSize>
+TerminalCapabilities::cellSize(std::optional<CellSize> fromWindowSize) const {
+    if (cellSize_) {
+        return cellSize_;
+    }
+    if (trustsWindowPixels() && fromWindowSize && plausibleCellSize(*fromWindowSize)) {
+        return fromWindowSize;
+    }
+    return std::nullopt;
+}
+
+PixelSize TerminalCapabilities::pictureLimit(PictureMode mode) const {
+    PixelSize limit = pictureBound;
+    if (mode == PictureMode::Sixel) {
+        limit.width = std::min(limit.width, sixelLimit().width);
+        limit.height = std::min(limit.height, sixelLimit().height);
+    }
+    return limit;
+}
+
 PictureMode TerminalCapabilities::pictureMode(std::optional<CellSize> cellSize) const {
     if (environment_.multiplexer || environment_.linuxConsole || !cellSize) {
         return PictureMode::Cells;
@@ -154,8 +187,7 @@ PictureMode TerminalCapabilities::pictureMode(std::optional<CellSize> cellSize) 
     if (kitty_ || (!answered_ && environment_.kitty)) {
         return PictureMode::Kitty;
     }
-    // iTerm2 cannot be asked for its inline images; its variables are all there is.
-    if (environment_.iterm2) {
+    if (environment_.iterm2 && (!answered_ || sixel_)) {
         return PictureMode::Iterm2;
     }
     if (sixel_ || (!answered_ && environment_.sixel)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/TerminalReply.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +34,14 @@ struct PixelSize {
 
     bool operator==(const PixelSize&) const = default;
 };
+
+// Whether a cell size can be that of a real terminal's font (about 4 to 64 pixels wide and 6
+// to 128 high); anything else is a broken report and is not believed.
+bool plausibleCellSize(CellSize cell);
+
+// The largest picture sent to any terminal, whatever it says it could show: about 37 MB of
+// pixels before encoding, and a few MB encoded.
+constexpr PixelSize pictureBound{4096, 3072};
 
 // What the environment says about the terminal: its variables, and what chafa's terminal
 // database makes of them (it knows terminals by their variables but never asks them).
@@ -73,18 +81,29 @@ public:
     // Whether the DA1 answer has come: every answer to the batch is in.
     bool answered() const { return answered_; }
 
-    // The cell size the terminal reported (CSI 16 t), if it did.
+    // The cell size the terminal reported (CSI 16 t), if it did and it is plausible.
     std::optional<CellSize> reportedCellSize() const { return cellSize_; }
+    // The cell size to work with: as the terminal reported it, else from the window size
+    // (TIOCGWINSZ: its pixels divided by its cells) where that may be believed and is
+    // plausible; nullopt when neither is known.
+    std::optional<CellSize> cellSize(std::optional<CellSize> fromWindowSize) const;
     // The largest sixel image the terminal shows: as it reports it, else 1000 x 1000 (xterm's
     // own limit, which it does not report: a larger image is not shown at all).
     PixelSize sixelLimit() const { return sixelLimit_.value_or(PixelSize{1000, 1000}); }
+    // The largest picture to send in this mode: the sixel limit for sixels, and never more
+    // than pictureBound.
+    PixelSize pictureLimit(PictureMode mode) const;
     // Whether the terminal's own pixel size (TIOCGWINSZ) may be believed.
     bool trustsWindowPixels() const { return !environment_.multiplexer; }
 
     // How to show the canvas, given the cell size known (from the answer or the window size).
     // The terminal's answers outrank the environment, which may have been inherited from
     // another terminal; the environment decides only where the terminal has not answered.
-    // Pixels need a known cell size; without one the canvas is shown in cells.
+    // Pixels need a known cell size; without one the canvas is shown in cells. iTerm2 cannot
+    // be asked for its inline images, so its variables decide, but only where the terminal did
+    // not answer or answered as one that shows images (an iTerm2 answers with sixel): variables
+    // inherited into a terminal that answered without images do not send it pictures it would
+    // not show.
     PictureMode pictureMode(std::optional<CellSize> cellSize) const;
 
 private:

@@ -37,8 +37,8 @@ public:
     void bell() override;
 
 private:
-    class Parts;
-    std::unique_ptr<Parts> parts_;
+    class Driver;
+    std::unique_ptr<Driver> driver_;
 };
 
 } // namespace molveran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/terminal/TerminalOutput.h"
 #include "platform/terminal/TerminalUnavailable.h"
 
 #include <cstdio>
@@ -11,12 +12,6 @@
 
 namespace molveran {
 
-struct TerminalSize {
-    int rows = 0;
-    int columns = 0;
-    bool operator==(const TerminalSize&) const = default;
-};
-
 // The controlling terminal, taken over for the program and given back exactly as it was.
 //
 // Taking it: raw mode through termios (no echo, no line buffering, no signals from keys, no
@@ -24,13 +19,13 @@ struct TerminalSize {
 // the cursor hidden, bracketed paste on, and standard error held in a file while it would
 // write over the screen. Giving it back undoes all of that in reverse order, shows what was
 // written to standard error meanwhile, and puts back a window size that was asked for.
-class TerminalSession {
+class TerminalSession : public TerminalOutput {
 public:
     // Opens /dev/tty; throws TerminalUnavailable without one. Does not take it yet.
     // `cursorShapes`: whether the terminal knows DECSCUSR (the Linux console does not, and
     // would show part of it as text).
     explicit TerminalSession(bool cursorShapes = true);
-    ~TerminalSession();
+    ~TerminalSession() override;
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -46,7 +41,7 @@ public:
 
     int fd() const { return fd_; }
     // Writes all of it (one write where the terminal takes it at once).
-    void write(std::string_view bytes);
+    void write(std::string_view bytes) override;
     // What the terminal has sent, without waiting; nullopt when the terminal has hung up.
     std::optional<std::string> read();
 
@@ -57,11 +52,11 @@ public:
     std::optional<std::pair<int, int>> cellPixels() const;
     // Bytes that take away what the program put on the screen beyond its cells (an image that
     // stands on its own), sent first whenever the terminal is given back, also in an emergency.
-    void setCleanup(std::string bytes);
+    void setCleanup(std::string bytes) override;
 
     // Asks the terminal to grow to at least this size (the xterm window-size request), once
     // for each size; the size it had is put back on leaving, if the request took effect.
-    void requestSize(TerminalSize wanted);
+    void requestSize(TerminalSize wanted) override;
 
 private:
     void holdStandardError();

@@ -32,10 +32,10 @@ CellPixels cell(std::uint8_t background, std::uint8_t foreground,
 struct SymbolCase {
     const char* name;
     CellPixels pixels;
-    SymbolCell expected;
+    TerminalCell expected;
     // The same picture the other way round (the inverse symbol, colours swapped), if there is
     // one.
-    std::optional<SymbolCell> same = std::nullopt;
+    std::optional<TerminalCell> same = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& os, const SymbolCase& c) {
@@ -80,7 +80,7 @@ const SymbolCase symbolCases[] = {
     {"right half",
      cell(black, white, [](int x, int) { return x >= 4; }),
      {U'\u2590', white, black},
-     SymbolCell{U'\u258C', black, white}},
+     TerminalCell{U'\u258C', black, white}},
     {"lower left quadrant",
      cell(blue, white, [](int x, int y) { return x < 4 && y >= 8; }),
      {U'\u2596', white, blue}},
@@ -93,7 +93,7 @@ class CellPictureSymbols : public ::testing::TestWithParam<SymbolCase> {};
 
 TEST_P(CellPictureSymbols, OneCell) {
     CellPicture picture;
-    SymbolCell got = picture.matchCell(GetParam().pixels, defaultPalette());
+    TerminalCell got = picture.matchCell(GetParam().pixels, defaultPalette());
     if (GetParam().same && got == *GetParam().same) {
         return;
     }
@@ -117,7 +117,7 @@ TEST(CellPicture, AThinLineOfAThirdColourIsKeptOverAFewPixelsOfAnother) {
     for (int y = 0; y < CellHeight; ++y) {
         p[static_cast<std::size_t>(y * CellWidth)] = black;
     }
-    SymbolCell got = CellPicture().matchCell(p, defaultPalette());
+    TerminalCell got = CellPicture().matchCell(p, defaultPalette());
     EXPECT_EQ(got.fg, white);
     EXPECT_EQ(got.bg, blue);
 }
@@ -126,14 +126,14 @@ TEST(CellPicture, SixteenColoursShowNoBrightBackground) {
     CellPicture picture;
     picture.setBrightBackgrounds(false);
     // All white: a full block in white, on black.
-    SymbolCell all =
+    TerminalCell all =
         picture.matchCell(cell(white, white, [](int, int) { return false; }), defaultPalette());
     EXPECT_EQ(utf8(all.ch), utf8(U'\u2588'));
     EXPECT_EQ(all.fg, white);
     EXPECT_LT(all.bg, 8);
     // Blue on the lower half, white above: the symbol turns round so that blue is the
     // background.
-    SymbolCell half =
+    TerminalCell half =
         picture.matchCell(cell(white, blue, [](int, int y) { return y >= 8; }), defaultPalette());
     EXPECT_EQ(utf8(half.ch), utf8(U'\u2580'));
     EXPECT_EQ(half.fg, white);
@@ -143,7 +143,7 @@ TEST(CellPicture, SixteenColoursShowNoBrightBackground) {
 TEST(CellPicture, TheLinuxConsoleGetsOnlyCodePage437Symbols) {
     CellPicture picture(SymbolSet::Cp437);
     for (const SymbolCase& c : symbolCases) {
-        SymbolCell got = picture.matchCell(c.pixels, defaultPalette());
+        TerminalCell got = picture.matchCell(c.pixels, defaultPalette());
         EXPECT_TRUE(got.ch == U' ' || unicodeToCp437(got.ch).has_value())
             << c.name << ": U+" << std::hex << static_cast<unsigned>(got.ch);
     }
@@ -170,16 +170,16 @@ TEST(CellPicture, ALineRunsThroughItsCellsAsOneSymbolAndPrintedCharactersReadAsT
     ASSERT_EQ(cells.size(), static_cast<std::size_t>(CanvasColumns * CanvasRows));
     // y = 100 is row 7 (96 to 111), four pixels down.
     for (int column = 1; column <= CanvasColumns; ++column) {
-        const SymbolCell& c = cells[static_cast<std::size_t>(6 * CanvasColumns + column - 1)];
+        const TerminalCell& c = cells[static_cast<std::size_t>(6 * CanvasColumns + column - 1)];
         if (column == 10) {
-            EXPECT_EQ(c, (SymbolCell{U'R', yellow, black}));
+            EXPECT_EQ(c, (TerminalCell{U'R', yellow, black}));
         } else {
             EXPECT_EQ(utf8(c.ch), utf8(U'\u2500')) << "column " << column;
             EXPECT_EQ(c.fg, white);
             EXPECT_EQ(c.bg, blue);
         }
     }
-    EXPECT_EQ(cells[0], (SymbolCell{U' ', blue, blue}));
+    EXPECT_EQ(cells[0], (TerminalCell{U' ', blue, blue}));
 }
 
 TEST(CellPicture, AFewPixelsOfALineThatRunsOnStillJoinItsNeighbours) {
@@ -210,7 +210,8 @@ TEST(CellPicture, ACellIsWorkedOutAgainWhenItsPixelsChange) {
         }
     }
     const auto& cells = picture.update(f);
-    EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns)], (SymbolCell{U' ', black, black}));
+    EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns)],
+              (TerminalCell{U' ', black, black}));
     // Its neighbour's line now ends where the black begins: still a line.
     EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns + 1)].fg, white);
     // A character printed and then drawn over no longer shows.

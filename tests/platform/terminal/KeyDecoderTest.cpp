@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,10 +31,11 @@ void PrintTo(const TerminalInput& in, std::ostream* os) {
     case TerminalInput::Kind::Suspend:
         *os << "suspend";
         return;
-    case TerminalInput::Kind::Reply:
-        *os << "reply(" << int(in.reply.kind) << ", \"" << in.reply.text << "\")";
-        return;
     }
+}
+
+void PrintTo(const TerminalReply& reply, std::ostream* os) {
+    *os << "reply(" << int(reply.kind) << ", \"" << reply.text << "\")";
 }
 
 namespace {
@@ -49,8 +51,8 @@ TerminalInput ch(int c) {
 TerminalInput ext(std::uint8_t s) {
     return TerminalInput::keyPress(Key::extended(s));
 }
-TerminalInput reply(TerminalReply::Kind k, std::string text) {
-    return TerminalInput::replied({k, std::move(text)});
+TerminalReply reply(TerminalReply::Kind k, std::string text) {
+    return {k, std::move(text)};
 }
 const TerminalInput breakKey = TerminalInput::keyPress(Key::breakKey());
 const TerminalInput enter = ch(keycode::Enter);
@@ -66,10 +68,48 @@ Inputs drain(KeyDecoder& d) {
     return out;
 }
 
+using Replies = std::vector<TerminalReply>;
+
+Replies drainReplies(KeyDecoder& d) {
+    Replies out;
+    while (auto r = d.nextReply()) {
+        out.push_back(*r);
+    }
+    return out;
+}
+
+// One thing a case expects: an input for the program or an answer to a query. A case lists
+// both in the order they arrive; the decoder keeps each kind in its own queue, in that order.
+struct Said {
+    Said(TerminalInput in) : input(in) {}
+    Said(TerminalReply r) : reply(std::move(r)) {}
+    std::optional<TerminalInput> input;
+    std::optional<TerminalReply> reply;
+};
+
 struct Case {
     const char* name;
     std::string bytes;
-    Inputs expected;
+    std::vector<Said> expected;
+
+    Inputs inputs() const {
+        Inputs out;
+        for (const Said& s : expected) {
+            if (s.input) {
+                out.push_back(*s.input);
+            }
+        }
+        return out;
+    }
+    Replies replies() const {
+        Replies out;
+        for (const Said& s : expected) {
+            if (s.reply) {
+                out.push_back(*s.reply);
+            }
+        }
+        return out;
+    }
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) {
@@ -186,7 +226,8 @@ TEST_P(KeyDecoderCases, WholeInput) {
     KeyDecoder d;
     Clock::time_point t0{};
     d.feed(c.bytes, t0);
-    EXPECT_EQ(drain(d), c.expected);
+    EXPECT_EQ(drain(d), c.inputs());
+    EXPECT_EQ(drainReplies(d), c.replies());
     EXPECT_FALSE(d.deadline()) << "left pending";
 }
 
@@ -198,7 +239,8 @@ TEST_P(KeyDecoderCases, SplitAtEveryByte) {
         d.feed(std::string_view(c.bytes).substr(0, split), t0);
         // The rest comes a little later, well within the wait for a lone Esc.
         d.feed(std::string_view(c.bytes).substr(split), t0 + milliseconds(10));
-        EXPECT_EQ(drain(d), c.expected) << "split after byte " << split;
+        EXPECT_EQ(drain(d), c.inputs()) << "split after byte " << split;
+        EXPECT_EQ(drainReplies(d), c.replies()) << "split after byte " << split;
         EXPECT_FALSE(d.deadline()) << "left pending after split " << split;
     }
 }
@@ -208,13 +250,18 @@ TEST_P(KeyDecoderCases, ByteByByteAtTheSameMoment) {
     KeyDecoder d;
     Clock::time_point t0{};
     Inputs got;
+    Replies replies;
     for (char b : c.bytes) {
         d.feed(std::string_view(&b, 1), t0);
         for (auto& in : drain(d)) {
             got.push_back(in);
         }
+        for (auto& r : drainReplies(d)) {
+            replies.push_back(r);
+        }
     }
-    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(got, c.inputs());
+    EXPECT_EQ(replies, c.replies());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, ::testing::ValuesIn(cases), [](const auto& info) {

@@ -2,6 +2,7 @@
 
 #include "e2e/VtermScreen.h"
 #include "platform/Cp437.h"
+#include "platform/terminal/CellPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,35 @@ Frame sampleFrame() {
     return f;
 }
 
-// The terminal shows the frame's text screen, cell for cell, at the given offset.
-void expectShows(const VtermScreen& vt, const Frame& f, int top = 0, int left = 0) {
-    const Palette palette = defaultPalette();
+// Whether the terminal shows this display colour as the colour mode sends it: the palette's
+// own colour in true colour, its nearest index of 256, or its ANSI index of 16.
+bool showsColour(ColorMode mode, const VtermScreen::Color& got, int index) {
+    const Rgb want = defaultPalette()[static_cast<std::size_t>(index)];
+    switch (mode) {
+    case ColorMode::TrueColor:
+        return !got.indexed && Rgb{got.r, got.g, got.b} == want;
+    case ColorMode::Palette256:
+        return got.indexed && got.index == nearestPaletteColor(want);
+    case ColorMode::Ansi16:
+        return got.indexed && got.index == ansiColor(index);
+    }
+    return false;
+}
+
+// The terminal shows the frame's text screen, cell for cell, at the given offset, in the colours
+// of the colour mode.
+void expectShows(const VtermScreen& vt, const Frame& f, int top = 0, int left = 0,
+                 ColorMode mode = ColorMode::TrueColor) {
     for (int r = 1; r <= TextRows; ++r) {
         for (int c = 1; c <= TextColumns; ++c) {
             const TextCell& want = f.cell(r, c);
             VTermScreenCell got = vt.cell(top + r - 1, left + c - 1);
             char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
             ASSERT_EQ(ch, cp437ToUnicode(want.ch)) << "row " << r << " column " << c;
-            auto fg = vt.foreground(top + r - 1, left + c - 1);
-            auto bg = vt.background(top + r - 1, left + c - 1);
-            ASSERT_EQ((Rgb{fg.r, fg.g, fg.b}), palette[want.fg]) << "fg at " << r << "," << c;
-            ASSERT_EQ((Rgb{bg.r, bg.g, bg.b}), palette[want.bg]) << "bg at " << r << "," << c;
+            ASSERT_TRUE(showsColour(mode, vt.foreground(top + r - 1, left + c - 1), want.fg))
+                << "fg at " << r << "," << c;
+            ASSERT_TRUE(showsColour(mode, vt.background(top + r - 1, left + c - 1), want.bg))
+                << "bg at " << r << "," << c;
             ASSERT_EQ(vt.blink(top + r - 1, left + c - 1), want.blink) << r << "," << c;
         }
     }
@@ -52,7 +69,7 @@ TEST(ScreenRenderer, FirstFrameIsDrawnWhole) {
     ScreenRenderer renderer(ColorMode::TrueColor);
     VtermScreen vt(25, 80);
     Frame f = sampleFrame();
-    std::string bytes = renderer.render(f);
+    std::string bytes = renderer.render(textCells(f));
     EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
     vt.write(bytes);
     expectShows(vt, f);
@@ -62,8 +79,8 @@ TEST(ScreenRenderer, FirstFrameIsDrawnWhole) {
 TEST(ScreenRenderer, UnchangedFrameSendsNothing) {
     ScreenRenderer renderer(ColorMode::TrueColor);
     Frame f = sampleFrame();
-    renderer.render(f);
-    EXPECT_EQ(renderer.render(f), "");
+    renderer.render(textCells(f));
+    EXPECT_EQ(renderer.render(textCells(f)), "");
 }
 
 TEST(ScreenRenderer, OneChangedCellCostsAFewBytes) {
@@ -83,9 +100,9 @@ TEST(ScreenRenderer, OneChangedCellCostsAFewBytes) {
     for (const auto& c : cases) {
         ScreenRenderer renderer(ColorMode::TrueColor);
         Frame f = sampleFrame();
-        renderer.render(f);
+        renderer.render(textCells(f));
         f.cell(12, 40) = c.cell;
-        std::string bytes = renderer.render(f);
+        std::string bytes = renderer.render(textCells(f));
         EXPECT_LE(bytes.size(), c.most) << c.what << ": " << ::testing::PrintToString(bytes);
         EXPECT_GT(bytes.size(), 0u) << c.what;
     }
@@ -98,25 +115,25 @@ TEST(ScreenRenderer, TypingAtTheCursorSendsTheCharacterOnly) {
         f.cell(25, c) = {' ', 15, 1, false};
     }
     f.cursor = {25, 55, true, CursorShape::Underline};
-    renderer.render(f);
+    renderer.render(textCells(f));
     f.cell(25, 55) = {'p', 15, 1, false};
     f.cursor.column = 56;
-    renderer.render(f); // the pen is now white on blue
+    renderer.render(textCells(f)); // the pen is now white on blue
     f.cell(25, 56) = {'q', 15, 1, false};
     f.cursor.column = 57;
-    EXPECT_EQ(renderer.render(f), "q");
+    EXPECT_EQ(renderer.render(textCells(f)), "q");
 }
 
 TEST(ScreenRenderer, NearbyChangesUseShortMoves) {
     ScreenRenderer renderer(ColorMode::TrueColor);
     VtermScreen vt(25, 80);
     Frame f = sampleFrame();
-    vt.write(renderer.render(f));
+    vt.write(renderer.render(textCells(f)));
     // Two changes on one row, three cells apart, and one on the next row.
     f.cell(12, 10) = {'a', 1, 3, false};
     f.cell(12, 14) = {'b', 1, 3, false};
     f.cell(13, 14) = {'c', 1, 3, false};
-    std::string bytes = renderer.render(f);
+    std::string bytes = renderer.render(textCells(f));
     EXPECT_LE(bytes.size(), 8u + 1 + 3 + 1 + 4 + 1) << ::testing::PrintToString(bytes);
     vt.write(bytes);
     expectShows(vt, f);
@@ -129,7 +146,7 @@ TEST(ScreenRenderer, RandomChangesKeepTheTerminalInStep) {
         ScreenRenderer renderer(mode);
         VtermScreen vt(25, 80);
         Frame f = sampleFrame();
-        vt.write(renderer.render(f));
+        vt.write(renderer.render(textCells(f)));
         for (int step = 0; step < 60; ++step) {
             int changes = static_cast<int>(rng() % 40);
             for (int i = 0; i < changes; ++i) {
@@ -141,10 +158,8 @@ TEST(ScreenRenderer, RandomChangesKeepTheTerminalInStep) {
             }
             f.cursor = {1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80),
                         rng() % 2 == 0, CursorShape::Underline};
-            vt.write(renderer.render(f));
-            if (mode == ColorMode::TrueColor) {
-                expectShows(vt, f);
-            }
+            vt.write(renderer.render(textCells(f)));
+            expectShows(vt, f, 0, 0, mode);
             for (int r = 1; r <= 25; ++r) {
                 std::string want;
                 for (int c = 1; c <= 80; ++c) {
@@ -184,7 +199,7 @@ TEST(ScreenRenderer, ColourModes) {
         for (auto& cell : f.text) {
             cell = {' ', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg), false};
         }
-        std::string bytes = renderer.render(f);
+        std::string bytes = renderer.render(textCells(f));
         EXPECT_NE(bytes.find(c.sgr), std::string::npos)
             << ::testing::PrintToString(c.sgr) << " in "
             << ::testing::PrintToString(bytes.substr(0, 60));
@@ -204,24 +219,11 @@ Frame clearedFrame(std::uint8_t fg, std::uint8_t bg) {
 // sends them.
 void expectBlanks(const VtermScreen& vt, ColorMode mode, int fg, int bg, int top = 0,
                   int left = 0) {
-    const Palette palette = defaultPalette();
-    auto same = [mode, &palette](const VtermScreen::Color& got, int index) {
-        switch (mode) {
-        case ColorMode::TrueColor:
-            return Rgb{got.r, got.g, got.b} == palette[static_cast<std::size_t>(index)];
-        case ColorMode::Palette256:
-            return got.indexed &&
-                   got.index == nearestPaletteColor(palette[static_cast<std::size_t>(index)]);
-        case ColorMode::Ansi16:
-            return got.indexed && got.index == ansiColor(index);
-        }
-        return false;
-    };
     for (int r = top; r < top + TextRows; ++r) {
         for (int c = left; c < left + TextColumns; ++c) {
             ASSERT_EQ(vt.text(r, c, 1), " ") << r << "," << c;
-            ASSERT_TRUE(same(vt.foreground(r, c), fg)) << "fg at " << r << "," << c;
-            ASSERT_TRUE(same(vt.background(r, c), bg)) << "bg at " << r << "," << c;
+            ASSERT_TRUE(showsColour(mode, vt.foreground(r, c), fg)) << "fg at " << r << "," << c;
+            ASSERT_TRUE(showsColour(mode, vt.background(r, c), bg)) << "bg at " << r << "," << c;
             ASSERT_FALSE(vt.blink(r, c)) << r << "," << c;
         }
     }
@@ -236,18 +238,16 @@ TEST(ScreenRenderer, AClearedScreenIsErasedInItsColourNotPainted) {
             ScreenRenderer renderer(mode);
             VtermScreen vt(25, 80);
             if (!first) {
-                vt.write(renderer.render(sampleFrame()));
+                vt.write(renderer.render(textCells(sampleFrame())));
             }
-            std::string bytes = renderer.render(clearedFrame(1, 3));
+            std::string bytes = renderer.render(textCells(clearedFrame(1, 3)));
             EXPECT_LT(bytes.size(), 100u) << ::testing::PrintToString(bytes);
             vt.write(bytes);
             expectBlanks(vt, mode, 1, 3);
             // And text drawn on it afterwards lands where it should.
             Frame f = sampleFrame();
-            vt.write(renderer.render(f));
-            if (mode == ColorMode::TrueColor) {
-                expectShows(vt, f);
-            }
+            vt.write(renderer.render(textCells(f)));
+            expectShows(vt, f, 0, 0, mode);
             EXPECT_EQ(vt.text(5, 24, 32), "TRANSISTOR ASTABLE MULTIVIBRATOR");
         }
     }
@@ -257,7 +257,7 @@ TEST(ScreenRenderer, BlankRunsInALargerTerminalLeaveTheMarginsAlone) {
     // The screen does not fill the terminal, so no erase may reach past its edges.
     ScreenRenderer renderer(ColorMode::TrueColor, 31, 100);
     VtermScreen vt(31, 100);
-    std::string bytes = renderer.render(clearedFrame(1, 3));
+    std::string bytes = renderer.render(textCells(clearedFrame(1, 3)));
     EXPECT_LT(bytes.size(), 25u * 12) << ::testing::PrintToString(bytes);
     vt.write(bytes);
     expectBlanks(vt, ColorMode::TrueColor, 1, 3, 3, 10);
@@ -277,14 +277,14 @@ TEST(ScreenRenderer, BlankRunsInsideARowKeepTheCursorInStep) {
     ScreenRenderer renderer(ColorMode::TrueColor);
     VtermScreen vt(25, 80);
     Frame f = sampleFrame();
-    vt.write(renderer.render(f));
+    vt.write(renderer.render(textCells(f)));
     for (int c = 1; c <= 80; ++c) {
         f.cell(10, c) = {c % 20 == 0 ? std::uint8_t('x') : std::uint8_t(' '), 15,
                          static_cast<std::uint8_t>(c / 20), false};
         f.cell(11, c) = {' ', 7, static_cast<std::uint8_t>(c <= 30 ? 2 : 4), false};
     }
     f.cell(11, 79) = {'y', 7, 4, false};
-    std::string bytes = renderer.render(f);
+    std::string bytes = renderer.render(textCells(f));
     EXPECT_EQ(bytes.find(std::string(10, ' ')), std::string::npos)
         << ::testing::PrintToString(bytes);
     vt.write(bytes);
@@ -299,7 +299,7 @@ TEST(ScreenRenderer, SixteenColoursReachTheTerminalAsAnsiIndices) {
         f.cell(1, i + 1) = {'#', static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i & 7),
                             false};
     }
-    vt.write(renderer.render(f));
+    vt.write(renderer.render(textCells(f)));
     const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
     for (int i = 0; i < 16; ++i) {
         auto fg = vt.foreground(0, i);
@@ -315,7 +315,7 @@ TEST(ScreenRenderer, BlinkIsSgr5) {
     VtermScreen vt(25, 80);
     Frame f;
     f.cell(3, 3) = {'*', 15, 0, true};
-    std::string bytes = renderer.render(f);
+    std::string bytes = renderer.render(textCells(f));
     vt.write(bytes);
     EXPECT_TRUE(vt.blink(2, 2));
     EXPECT_FALSE(vt.blink(2, 3));
@@ -326,7 +326,7 @@ TEST(ScreenRenderer, CursorShapeFollowsTheEditMode) {
     VtermScreen vt(25, 80);
     Frame f;
     f.cursor = {25, 55, true, CursorShape::Underline};
-    std::string bytes = renderer.render(f);
+    std::string bytes = renderer.render(textCells(f));
     EXPECT_NE(bytes.find("\x1b[4 q"), std::string::npos);
     vt.write(bytes);
     EXPECT_TRUE(vt.cursorVisible());
@@ -335,13 +335,13 @@ TEST(ScreenRenderer, CursorShapeFollowsTheEditMode) {
     EXPECT_EQ(vt.cursor().col, 54);
 
     f.cursor.shape = CursorShape::HalfBlock;
-    bytes = renderer.render(f);
+    bytes = renderer.render(textCells(f));
     EXPECT_EQ(bytes, "\x1b[2 q");
     vt.write(bytes);
     EXPECT_EQ(vt.cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
 
     f.cursor.visible = false;
-    EXPECT_EQ(renderer.render(f), "\x1b[?25l");
+    EXPECT_EQ(renderer.render(textCells(f)), "\x1b[?25l");
 }
 
 TEST(ScreenRenderer, NoCursorShapesWhereTheTerminalHasNone) {
@@ -349,7 +349,7 @@ TEST(ScreenRenderer, NoCursorShapesWhereTheTerminalHasNone) {
     renderer.setCursorShapes(false);
     Frame f;
     f.cursor = {25, 55, true, CursorShape::HalfBlock};
-    EXPECT_EQ(renderer.render(f).find(" q"), std::string::npos);
+    EXPECT_EQ(renderer.render(textCells(f)).find(" q"), std::string::npos);
 }
 
 TEST(ScreenRenderer, CentredInALargerTerminal) {
@@ -357,7 +357,7 @@ TEST(ScreenRenderer, CentredInALargerTerminal) {
     VtermScreen vt(31, 100);
     Frame f = sampleFrame();
     f.cursor = {25, 55, true, CursorShape::Underline};
-    vt.write(renderer.render(f));
+    vt.write(renderer.render(textCells(f)));
     expectShows(vt, f, 3, 10);
     EXPECT_EQ(vt.cursor().row, 3 + 24);
     EXPECT_EQ(vt.cursor().col, 10 + 54);
@@ -372,7 +372,7 @@ TEST(ScreenRenderer, TooSmallShowsANoticeUntilLargeEnough) {
     Frame f = sampleFrame();
     f.cursor = {25, 55, true, CursorShape::Underline};
     EXPECT_FALSE(renderer.fits());
-    vt.write(renderer.render(f));
+    vt.write(renderer.render(textCells(f)));
     std::string all;
     for (int r = 0; r < 24; ++r) {
         all += vt.text(r) + "\n";
@@ -383,7 +383,7 @@ TEST(ScreenRenderer, TooSmallShowsANoticeUntilLargeEnough) {
     EXPECT_FALSE(vt.cursorVisible());
     // Further frames change nothing while it is too small.
     f.cell(1, 1) = {'Z', 15, 1, false};
-    EXPECT_EQ(renderer.render(f), "");
+    EXPECT_EQ(renderer.render(textCells(f)), "");
 
     renderer.setTerminalSize(25, 80);
     vt.resize(25, 80);
@@ -395,7 +395,7 @@ TEST(ScreenRenderer, TooSmallShowsANoticeUntilLargeEnough) {
 TEST(ScreenRenderer, ANarrowTerminalIsTooSmallToo) {
     ScreenRenderer renderer(ColorMode::TrueColor, 40, 60);
     VtermScreen vt(40, 60);
-    vt.write(renderer.render(Frame{}));
+    vt.write(renderer.render(textCells(Frame{})));
     std::string all;
     for (int r = 0; r < 40; ++r) {
         all += vt.text(r);
@@ -413,7 +413,8 @@ TEST(ScreenRenderer, GraphicsModeShowsTheCanvasTextGrid) {
         f.glyph(30, 5 + static_cast<int>(i)) = {static_cast<std::int16_t>(label[i]), 14};
     }
     f.glyph(2, 2) = {234, 15};
-    vt.write(renderer.render(f));
+    CellPicture picture;
+    vt.write(renderer.render(canvasCells(picture.update(f), f)));
     EXPECT_EQ(vt.text(29, 4, 9), label);
     EXPECT_EQ(vt.text(1, 1, 1), "\xce\xa9");
     auto fg = vt.foreground(29, 4);
@@ -427,7 +428,7 @@ TEST(ScreenRenderer, GraphicsModeNeedsThirtyRows) {
     ScreenRenderer renderer(ColorMode::TrueColor, 25, 80);
     Frame f;
     f.mode = DisplayMode::Graphics;
-    renderer.setFrame(f);
+    renderer.setCells(canvasCells(CellPicture().update(f), f));
     EXPECT_EQ(renderer.rowsNeeded(), 30);
     EXPECT_FALSE(renderer.fits());
 }
@@ -435,7 +436,7 @@ TEST(ScreenRenderer, GraphicsModeNeedsThirtyRows) {
 TEST(ScreenRenderer, InvalidateRepaintsEverything) {
     ScreenRenderer renderer(ColorMode::TrueColor);
     Frame f = sampleFrame();
-    renderer.render(f);
+    renderer.render(textCells(f));
     renderer.invalidate();
     VtermScreen vt(25, 80);
     vt.write("garbage written meanwhile");

@@ -64,9 +64,20 @@ TEST(TerminalCapabilities, TheCellSizeReport) {
         std::optional<CellSize> size;
     };
     const Case cases[] = {
-        {"6;16;8", CellSize{8, 16}}, {"6;19;8", CellSize{8, 19}}, {"6;22;10", CellSize{10, 22}},
+        {"6;16;8", CellSize{8, 16}},
+        {"6;19;8", CellSize{8, 19}},
+        {"6;22;10", CellSize{10, 22}},
         {"4;480;640", std::nullopt}, // the window's size, not the cell's
-        {"6;0;8", std::nullopt},     {"6;16", std::nullopt},      {"6;x;8", std::nullopt},
+        {"6;0;8", std::nullopt},
+        {"6;16", std::nullopt},
+        {"6;x;8", std::nullopt},
+        // Broken reports: no font has cells like these.
+        {"6;1;1", std::nullopt},
+        {"6;1000;1000", std::nullopt},
+        {"6;16;2", std::nullopt},
+        {"6;200;8", std::nullopt},
+        {"6;128;64", CellSize{64, 128}},
+        {"6;6;4", CellSize{4, 6}},
     };
     for (const Case& c : cases) {
         TerminalCapabilities caps(environmentOf({"TERM=xterm"}));
@@ -136,6 +147,16 @@ const ModeCase modeCases[] = {
      {{Kind::DeviceAttributes, "?62;4"}},
      vga,
      PictureMode::Iterm2},
+    {"iTerm2 by its variables, unanswered",
+     {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"},
+     {},
+     vga,
+     PictureMode::Iterm2},
+    {"iTerm2 variables inherited by a terminal that answers without images",
+     {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app", "LC_TERMINAL=iTerm2"},
+     {{Kind::DeviceAttributes, "?64;1;2;6;9;15;16;17;18;21;22;28"}},
+     vga,
+     PictureMode::Cells},
     {"the secondary attributes do not count",
      {"TERM=xterm"},
      {{Kind::DeviceAttributes, ">41;4;0"}},
@@ -184,6 +205,50 @@ TEST(TerminalCapabilities, TheLargestSixelImage) {
     caps.take({Kind::GraphicsSettings, "?2;0;10000;10000"});
     EXPECT_EQ(caps.sixelLimit(), (PixelSize{10000, 10000}));
     EXPECT_NE(TerminalCapabilities::queryBytes().find("\x1b[?2;1S"), std::string::npos);
+}
+
+TEST(TerminalCapabilities, BrokenSixelGeometryIsNotBelievedAndNoPictureExceedsTheBound) {
+    TerminalCapabilities caps(environmentOf({"TERM=foot"}));
+    caps.take({Kind::GraphicsSettings, "?2;0;7;5"});
+    EXPECT_EQ(caps.sixelLimit(), (PixelSize{1000, 1000}));
+    caps.take({Kind::GraphicsSettings, "?2;0;1;1"});
+    EXPECT_EQ(caps.sixelLimit(), (PixelSize{1000, 1000}));
+    EXPECT_EQ(caps.pictureLimit(PictureMode::Sixel), (PixelSize{1000, 1000}));
+    caps.take({Kind::GraphicsSettings, "?2;0;100000;100000"});
+    EXPECT_EQ(caps.pictureLimit(PictureMode::Sixel), pictureBound);
+    for (PictureMode m : {PictureMode::Kitty, PictureMode::Iterm2}) {
+        EXPECT_EQ(caps.pictureLimit(m), pictureBound) << pictureModeName(m);
+    }
+}
+
+TEST(TerminalCapabilities, TheCellSizeFromTheReportElseFromPlausibleWindowPixels) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> variables;
+        std::optional<std::string> report; // CSI 16 t answer
+        std::optional<CellSize> fromWindow;
+        std::optional<CellSize> cell;
+    };
+    const Case cases[] = {
+        {"the report wins", {"TERM=xterm"}, "6;19;8", CellSize{8, 16}, CellSize{8, 19}},
+        {"window pixels", {"TERM=xterm"}, std::nullopt, CellSize{8, 16}, CellSize{8, 16}},
+        {"a broken report falls back", {"TERM=xterm"}, "6;1;1", CellSize{7, 14}, CellSize{7, 14}},
+        {"pixels fewer than cells", {"TERM=xterm"}, std::nullopt, CellSize{0, 16}, std::nullopt},
+        {"65535 x 65535 pixels",
+         {"TERM=xterm-kitty"},
+         std::nullopt,
+         CellSize{819, 2621},
+         std::nullopt},
+        {"inside tmux", {"TERM=tmux-256color"}, std::nullopt, CellSize{8, 16}, std::nullopt},
+        {"nothing known", {"TERM=xterm"}, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TerminalCapabilities caps(environmentOf(c.variables));
+        if (c.report) {
+            caps.take({Kind::WindowReport, *c.report});
+        }
+        EXPECT_EQ(caps.cellSize(c.fromWindow), c.cell) << c.name;
+    }
 }
 
 TEST(TerminalCapabilities, WindowPixelsAreNotTrustedInsideTmux) {

@@ -4,10 +4,13 @@
 
 namespace molveran {
 
-// The one record that carries a design through a cycle. Every number is single precision: a
-// value is rounded when it is stored, and every later test compares the stored value.
+// The record that carries a design through a cycle: the answers of the form, the transistor it
+// chose, and what the computation made of them. Every number is single precision: a value is
+// rounded when it is stored, and every later test compares the stored value. No field changes
+// its meaning on the way: the supply stays signed as entered, and the parts list scales its
+// values for display in locals of its own.
 struct DesignRecord {
-    float supplyVolts = 0;            // volts; signed as entered, then its magnitude
+    float supplyVolts = 0;            // volts, as entered: negative for a PNP design
     float frequencyHz = 0;            // hertz
     float tolerancePercent = 0;       // as typed
     float collectorCurrent = 0;       // amperes
@@ -18,9 +21,8 @@ struct DesignRecord {
     float collectorResistor = 0;      // ohms, R1 = R4 from the table
     std::string transistorPart;       // Q1 and Q2
     bool isPnp = false;
-    bool startOver = false;
 
-    // Every number 0, the part number empty, both flags false. No stage keeps a file open
+    // Every number 0, the part number empty, the flag false. No stage keeps a file open
     // between calls, so there is nothing else to close.
     void resetRecord() { *this = DesignRecord{}; }
 };

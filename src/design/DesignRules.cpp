@@ -1,0 +1,98 @@
+#include "design/DesignRules.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace molveran {
+
+namespace {
+
+// The single nearest to 5/7.
+constexpr float timingConstant = 0x1.6db6dcp-1f; // bits 0x3F36DB6E
+
+struct Band {
+    float upperEdge; // hertz, included in the band
+    float capacitor; // farads
+};
+
+constexpr Band bands[] = {
+    {1.0f, 1e-4f},      {100.0f, 1e-6f},      {10000.0f, 1e-7f},
+    {100000.0f, 1e-9f}, {1000000.0f, 1e-10f}, {10000000.0f, 1e-11f},
+};
+constexpr float topCapacitor = 5e-12f; // above the last edge
+
+} // namespace
+
+std::optional<std::string_view> supplyRefusal(float volts, bool isPnp) {
+    if (!isPnp) {
+        if (volts < 0) {
+            return " NPN design requires +Vcc supply.          ";
+        }
+        if (volts < 3) {
+            return " Should not less then 3 volts.            ";
+        }
+        if (volts > 40) {
+            return " Must be 40 volts or less for this design.";
+        }
+        return std::nullopt;
+    }
+    if (volts > 0) {
+        return " PNP design requires -Vcc supply.          ";
+    }
+    if (volts > -3) {
+        return " Supply shouldn't be more then -3 volts.   ";
+    }
+    if (volts < -80) {
+        return " Must be -80 volts or more for this design.";
+    }
+    return std::nullopt;
+}
+
+// The lower limit is the single nearest to 0.001, compared with the stored single, so that an
+// answer of 0.001 is accepted.
+std::optional<std::string_view> frequencyRefusal(float hertz) {
+    if (hertz < 0) {
+        return " Frequency must be positive.          ";
+    }
+    if (hertz == 0) {
+        return " Frequeny must be greater then zero.";
+    }
+    if (hertz < 0.001f) {
+        return " Beyond design range.                    ";
+    }
+    if (hertz > 112000000.0f) {
+        return " Beyond design range.                    ";
+    }
+    return std::nullopt;
+}
+
+float timingCapacitorFor(float frequencyHz) {
+    for (const Band& band : bands) {
+        if (!(frequencyHz > band.upperEdge)) {
+            return band.capacitor;
+        }
+    }
+    return topCapacitor;
+}
+
+std::string_view tableFileFor(float tolerancePercent) {
+    if (tolerancePercent == 5.0f) {
+        return "C:\\MOLVERAN\\5RESARY.DAT";
+    }
+    if (tolerancePercent == 10.0f) {
+        return "C:\\MOLVERAN\\10RESARY.DAT";
+    }
+    return "C:\\MOLVERAN\\1RESARY.DAT"; // exactly 1, and every other value
+}
+
+float baseResistorExactFor(float timingCapacitor, float frequencyHz) {
+    // The product of two singles is exact in double and is not narrowed.
+    const double product = static_cast<double>(timingCapacitor) * frequencyHz;
+    return static_cast<float>(timingConstant / product);
+}
+
+float collectorResistorExactFor(float supplyVolts, float collectorCurrent) {
+    return static_cast<float>(static_cast<double>(std::fabs(supplyVolts)) / collectorCurrent);
+}
+
+} // namespace molveran

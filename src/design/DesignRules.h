@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace molveran {
+
+// The rules of the design as functions of values, in the one place that the form, the
+// computation and every tool call. Every argument is a stored single-precision value.
+
+// The first supply test that holds for the design type, as the message the form shows over
+// the question; nullopt when the supply is accepted (3 to 40 V for NPN, -80 to -3 V for PNP).
+std::optional<std::string_view> supplyRefusal(float volts, bool isPnp);
+
+// The first frequency test that holds, as the form's message; nullopt when the frequency is
+// accepted (0.001 Hz to 112 MHz).
+std::optional<std::string_view> frequencyRefusal(float hertz);
+
+// The timing capacitor C1 = C2 of the frequency band, in farads. Each band includes its upper
+// edge.
+float timingCapacitorFor(float frequencyHz);
+
+// The standard-value table of the tolerance class, by exact equality: 5 and 10 have their own,
+// every other value takes the 1 % table.
+std::string_view tableFileFor(float tolerancePercent);
+
+// R2 = R3 before rounding: the timing constant (the single nearest 5/7) over the product of
+// capacitor and frequency, the product exact in double, the quotient rounded once.
+float baseResistorExactFor(float timingCapacitor, float frequencyHz);
+
+// R1 = R4 before rounding: the magnitude of the supply over the collector current.
+float collectorResistorExactFor(float supplyVolts, float collectorCurrent);
+
+} // namespace molveran

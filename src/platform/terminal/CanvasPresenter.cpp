@@ -1,0 +1,130 @@
+#include "platform/terminal/CanvasPresenter.h"
+
+#include "platform/terminal/PicturePlacement.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace molveran {
+
+CanvasPresenter::CanvasPresenter(TerminalOutput& out, const TerminalCapabilities& capabilities,
+                                 ScreenRenderer renderer, TerminalGeometry geometry)
+    : out_(out), capabilities_(capabilities), renderer_(std::move(renderer)), geometry_(geometry) {
+    renderer_.setTerminalSize(geometry_.size.rows, geometry_.size.columns);
+}
+
+CanvasPresenter::~CanvasPresenter() {
+    if (picture_) {
+        out_.write(picture_->remove());
+    }
+}
+
+void CanvasPresenter::present(const Frame& frame) {
+    if (frame.mode == DisplayMode::Graphics) {
+        canvas_ = frame;
+        canvasChanged_ = true;
+        return;
+    }
+    canvas_.reset();
+    takePictureAway();
+    renderer_.setCells(textCells(frame));
+    showCells();
+}
+
+void CanvasPresenter::aboutToWait() {
+    showCanvas();
+}
+
+void CanvasPresenter::capabilitiesChanged() {
+    canvasChanged_ = true;
+    showCanvas();
+}
+
+void CanvasPresenter::resized(TerminalGeometry geometry) {
+    geometry_ = geometry;
+    renderer_.setTerminalSize(geometry_.size.rows, geometry_.size.columns);
+    if (picture_) {
+        // Terminals differ in what they keep of an image when their size changes: it is
+        // drawn afresh.
+        picture_->forget();
+    }
+    if (canvas_) {
+        canvasChanged_ = true;
+        showCanvas();
+    } else {
+        showCells();
+    }
+}
+
+void CanvasPresenter::forgetScreen() {
+    renderer_.invalidate();
+    if (picture_) {
+        picture_->forget();
+    }
+}
+
+// The cell size in pixels: as the terminal reported it, else from the window size, each only
+// where it is plausible.
+std::optional<CellSize> CanvasPresenter::cellSize() const {
+    return capabilities_.cellSize(geometry_.windowCell);
+}
+
+void CanvasPresenter::showCanvas() {
+    if (!canvas_ || !canvasChanged_) {
+        return;
+    }
+    canvasChanged_ = false;
+    std::optional<CellSize> cell = cellSize();
+    PictureMode mode = capabilities_.pictureMode(cell);
+    if (mode == PictureMode::Cells) {
+        takePictureAway();
+        // The canvas as a picture of symbols, one per text cell, printed characters as text.
+        renderer_.setCells(canvasCells(cellPicture_.update(*canvas_), *canvas_));
+        showCells();
+        return;
+    }
+    if (picture_ && picture_->mode() != mode) {
+        takePictureAway();
+    }
+    if (!picture_) {
+        picture_.emplace(mode);
+    }
+    const TerminalSize size = geometry_.size;
+    // Where the terminal allows it, it grows until it holds the canvas at its own size;
+    // otherwise the picture is scaled down into the room there is.
+    CellCount full = cellsForFullSize(*cell, picture_->keepsLastRowFree());
+    if (size.rows < full.rows || size.columns < full.columns) {
+        out_.requestSize({std::max(size.rows, full.rows), std::max(size.columns, full.columns)});
+    }
+    std::optional<PixelSize> limit = capabilities_.pictureLimit(mode);
+    std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell, limit);
+    if (!bytes.empty()) {
+        out_.setCleanup(PixelPicture::removal(mode));
+        out_.write(bytes);
+        // The screen was cleared for the picture: the text screen is drawn whole next time.
+        renderer_.invalidate();
+    }
+}
+
+void CanvasPresenter::takePictureAway() {
+    if (picture_ && picture_->shown()) {
+        out_.write(picture_->remove());
+        out_.setCleanup({});
+        renderer_.invalidate();
+    }
+}
+
+void CanvasPresenter::showCells() {
+    if (!renderer_.fits()) {
+        // Many terminals open one row short; ask for the size needed where the terminal
+        // allows that. The notice stands until the terminal is large enough.
+        out_.requestSize({std::max(renderer_.terminalRows(), renderer_.rowsNeeded()),
+                          std::max(renderer_.terminalColumns(), ScreenRenderer::columnsNeeded)});
+    }
+    std::string bytes = renderer_.render();
+    if (!bytes.empty()) {
+        out_.write(bytes);
+    }
+}
+
+} // namespace molveran

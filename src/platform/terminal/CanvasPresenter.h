@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Frame.h"
+#include "platform/terminal/CellPicture.h"
+#include "platform/terminal/PixelPicture.h"
+#include "platform/terminal/ScreenRenderer.h"
+#include "platform/terminal/TerminalCapabilities.h"
+#include "platform/terminal/TerminalOutput.h"
+
+#include <optional>
+
+namespace molveran {
+
+// What the presenter knows of the terminal's geometry.
+struct TerminalGeometry {
+    TerminalSize size{TextRows, TextColumns};
+    // The size of a cell in pixels as the window size says it (TIOCGWINSZ), where the terminal
+    // fills in its pixels.
+    std::optional<CellSize> windowCell;
+};
+
+// Decides how the frames reach the terminal: the text screen in cells at once; the canvas as
+// one picture of pixels where the terminal shows pixels and its cell size is known, otherwise
+// as a picture in cells, and either only when the program is about to wait, so that a picture
+// drawn in many steps goes out once. Where the terminal allows it, it is asked to grow until it
+// holds what is shown; a picture is taken away again when the text screen returns, when the
+// terminal's state is lost, and at the end, and the session is told how to take it away in an
+// emergency.
+//
+// Pure: it writes through a TerminalOutput and is told of sizes and answers; it touches no
+// terminal itself.
+class CanvasPresenter {
+public:
+    // `capabilities` outlives the presenter; tell it of answers that change them
+    // (capabilitiesChanged).
+    CanvasPresenter(TerminalOutput& out, const TerminalCapabilities& capabilities,
+                    ScreenRenderer renderer, TerminalGeometry geometry);
+    // Takes a picture away: none is left behind, however the program ends.
+    ~CanvasPresenter();
+    CanvasPresenter(const CanvasPresenter&) = delete;
+    CanvasPresenter& operator=(const CanvasPresenter&) = delete;
+
+    // The symbols the canvas's cell picture may use (by default those of common monospace
+    // fonts).
+    void setSymbolSet(SymbolSet symbols) { cellPicture_.setSymbolSet(symbols); }
+
+    // The frame to show: the text screen goes out at once, the canvas when the program next
+    // waits (aboutToWait).
+    void present(const Frame& frame);
+    // The program is about to wait for a key: a canvas that changed (or whose terminal did)
+    // goes out now.
+    void aboutToWait();
+
+    // A late answer came: it may change how the canvas is best shown.
+    void capabilitiesChanged();
+    // The terminal changed its size: what is shown is drawn afresh.
+    void resized(TerminalGeometry geometry);
+    // What the terminal shows is not known any more (after a suspend, or when something else
+    // wrote to it); nothing is drawn until the next resized() or present().
+    void forgetScreen();
+
+    const ScreenRenderer& renderer() const { return renderer_; }
+    const std::optional<PixelPicture>& picture() const { return picture_; }
+
+private:
+    std::optional<CellSize> cellSize() const;
+    void showCanvas();
+    void takePictureAway();
+    void showCells();
+
+    TerminalOutput& out_;
+    const TerminalCapabilities& capabilities_;
+    ScreenRenderer renderer_;
+    CellPicture cellPicture_;
+    TerminalGeometry geometry_;
+    // The canvas to show, while the display shows the canvas.
+    std::optional<Frame> canvas_;
+    bool canvasChanged_ = false;
+    std::optional<PixelPicture> picture_;
+};
+
+} // namespace molveran

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace molveran {
+
+// The program's title bar, 80 characters: the header of the entry form and the top row of the
+// parts list.
+constexpr std::string_view titleBar =
+    "                    VEKT - TRANSISTOR ASTABLE MULTIVIBRATOR                     ";
+
+} // namespace molveran

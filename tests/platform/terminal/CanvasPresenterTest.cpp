@@ -1,0 +1,216 @@
+#include "platform/terminal/CanvasPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace molveran {
+namespace {
+
+using Kind = TerminalReply::Kind;
+
+// What the presenter did to the terminal, in order.
+struct Recorded : TerminalOutput {
+    struct Event {
+        enum class What { Write, RequestSize, SetCleanup } what;
+        std::string bytes;
+        TerminalSize size{};
+    };
+    std::vector<Event> events;
+
+    void write(std::string_view bytes) override {
+        if (!bytes.empty()) {
+            events.push_back({Event::What::Write, std::string(bytes)});
+        }
+    }
+    void requestSize(TerminalSize wanted) override {
+        events.push_back({Event::What::RequestSize, {}, wanted});
+    }
+    void setCleanup(std::string bytes) override {
+        events.push_back({Event::What::SetCleanup, std::move(bytes)});
+    }
+
+    std::string written() const {
+        std::string all;
+        for (const Event& e : events) {
+            all += e.what == Event::What::Write ? e.bytes : "";
+        }
+        return all;
+    }
+    std::vector<TerminalSize> requests() const {
+        std::vector<TerminalSize> sizes;
+        for (const Event& e : events) {
+            if (e.what == Event::What::RequestSize) {
+                sizes.push_back(e.size);
+            }
+        }
+        return sizes;
+    }
+    std::vector<std::string> cleanups() const {
+        std::vector<std::string> all;
+        for (const Event& e : events) {
+            if (e.what == Event::What::SetCleanup) {
+                all.push_back(e.bytes);
+            }
+        }
+        return all;
+    }
+    void clear() { events.clear(); }
+};
+
+TerminalEnvironment kittyEnvironment() {
+    TerminalEnvironment env;
+    env.term = "xterm-kitty";
+    env.kitty = true;
+    return env;
+}
+
+Frame textFrame(char ch = 'A') {
+    Frame f;
+    f.cell(1, 1).ch = static_cast<std::uint8_t>(ch);
+    return f;
+}
+
+Frame canvasFrame(std::uint8_t colour = 4) {
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (int x = 0; x < CanvasWidth; ++x) {
+        f.pixel(x, 100) = colour;
+    }
+    return f;
+}
+
+// A terminal of this many cells of 8 x 16 pixels.
+TerminalGeometry geometry(int rows, int columns) {
+    return {{rows, columns}, CellSize{8, 16}};
+}
+
+const std::string kittyRemoval = PixelPicture::removal(PictureMode::Kitty);
+
+struct Presenting : testing::Test {
+    Recorded out;
+    TerminalCapabilities capabilities{kittyEnvironment()};
+
+    CanvasPresenter make(TerminalGeometry g) {
+        return CanvasPresenter(out, capabilities, ScreenRenderer(ColorMode::TrueColor), g);
+    }
+};
+
+TEST_F(Presenting, TheTextScreenGoesOutAtOnce) {
+    CanvasPresenter p = make(geometry(25, 80));
+    p.present(textFrame('Q'));
+    EXPECT_NE(out.written().find('Q'), std::string::npos);
+    EXPECT_TRUE(out.requests().empty());
+    out.clear();
+    p.present(textFrame('Q'));
+    EXPECT_EQ(out.written(), "") << "nothing changed";
+}
+
+TEST_F(Presenting, TheCanvasWaitsUntilTheProgramWaits) {
+    CanvasPresenter p = make(geometry(31, 80));
+    p.present(canvasFrame(4));
+    p.present(canvasFrame(5));
+    EXPECT_TRUE(out.events.empty());
+    p.aboutToWait();
+    ASSERT_TRUE(p.picture());
+    EXPECT_EQ(p.picture()->mode(), PictureMode::Kitty);
+    EXPECT_TRUE(p.picture()->shown());
+    EXPECT_EQ(out.cleanups(), std::vector<std::string>{kittyRemoval});
+    out.clear();
+    p.aboutToWait();
+    EXPECT_TRUE(out.events.empty()) << "shown once for each change";
+}
+
+TEST_F(Presenting, APictureIsTakenAwayWhenTheTextScreenReturns) {
+    CanvasPresenter p = make(geometry(31, 80));
+    p.present(canvasFrame());
+    p.aboutToWait();
+    out.clear();
+    p.present(textFrame('T'));
+    ASSERT_FALSE(out.events.empty());
+    EXPECT_EQ(out.events.front().what, Recorded::Event::What::Write);
+    EXPECT_TRUE(out.events.front().bytes.starts_with(kittyRemoval));
+    EXPECT_EQ(out.cleanups(), std::vector<std::string>{""});
+    EXPECT_NE(out.written().find('T'), std::string::npos);
+    EXPECT_FALSE(p.picture()->shown());
+}
+
+TEST_F(Presenting, NoPictureIsLeftBehindAtTheEnd) {
+    {
+        CanvasPresenter p = make(geometry(31, 80));
+        p.present(canvasFrame());
+        p.aboutToWait();
+        out.clear();
+    }
+    EXPECT_TRUE(out.written().starts_with(kittyRemoval));
+}
+
+TEST_F(Presenting, WithoutACellSizeTheCanvasIsShownInCells) {
+    CanvasPresenter p = make({{31, 80}, std::nullopt});
+    p.present(canvasFrame());
+    p.aboutToWait();
+    EXPECT_FALSE(p.picture());
+    EXPECT_TRUE(out.cleanups().empty());
+    EXPECT_FALSE(out.written().empty());
+    EXPECT_EQ(p.renderer().rowsNeeded(), CanvasRows);
+}
+
+TEST_F(Presenting, ALateAnswerChangesHowTheCanvasIsShown) {
+    CanvasPresenter p = make({{31, 80}, std::nullopt});
+    p.present(canvasFrame());
+    p.aboutToWait();
+    EXPECT_FALSE(p.picture());
+    capabilities.take({Kind::WindowReport, "6;16;8"});
+    p.capabilitiesChanged();
+    ASSERT_TRUE(p.picture());
+    EXPECT_TRUE(p.picture()->shown());
+}
+
+TEST_F(Presenting, TheTerminalIsAskedToGrowForWhatItShows) {
+    struct Case {
+        const char* what;
+        Frame frame;
+        TerminalSize size;
+        std::vector<TerminalSize> requests;
+    };
+    const Case cases[] = {
+        {"text screen, one row short", textFrame(), {24, 80}, {{25, 80}}},
+        {"text screen, narrow", textFrame(), {25, 70}, {{25, 80}}},
+        {"text screen, room enough", textFrame(), {40, 132}, {}},
+        // The kitty picture may reach the last row: 480 pixels are 30 rows of 16.
+        {"picture, too small", canvasFrame(), {25, 80}, {{30, 80}}},
+        {"picture, room enough", canvasFrame(), {30, 80}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.clear();
+        CanvasPresenter p = make({c.size, CellSize{8, 16}});
+        p.present(c.frame);
+        p.aboutToWait();
+        EXPECT_EQ(out.requests(), c.requests);
+    }
+}
+
+TEST_F(Presenting, AResizeDrawsThePictureAfresh) {
+    CanvasPresenter p = make(geometry(31, 80));
+    p.present(canvasFrame());
+    p.aboutToWait();
+    out.clear();
+    p.resized(geometry(62, 160));
+    ASSERT_TRUE(p.picture()->placement());
+    EXPECT_EQ(p.picture()->placement()->width, 2 * CanvasWidth);
+    EXPECT_FALSE(out.written().empty());
+}
+
+TEST_F(Presenting, AForgottenScreenIsDrawnWhole) {
+    CanvasPresenter p = make(geometry(25, 80));
+    p.present(textFrame('Z'));
+    out.clear();
+    p.forgetScreen();
+    p.resized(geometry(25, 80));
+    EXPECT_NE(out.written().find('Z'), std::string::npos);
+}
+
+} // namespace
+} // namespace molveran
