@@ -52,7 +52,8 @@ struct WaveformPlot {
 
 // The two collector voltages and Q1's base voltage over the window, against time, with the
 // axes labelled in volts and seconds (scaled to ms, µs, ns as suits), a legend, the title above
-// (its lines parted by line ends) and the measured period marked between two turn-ons of Q2. Drawn with the 8 x 16 font.
+// (its lines parted by line ends) and the measured period marked between two turn-ons of Q2. Drawn
+// with the 8 x 16 font.
 WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
                            const PlotWindow& window, const std::string& title);
 

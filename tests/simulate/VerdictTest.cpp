@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"latches", design(9, 1000, 9100, 6800, 1e-7f), Oscillation{},
                     Verdict::Kind::DoesNotOscillate, 4, "does not oscillate", "latches"},
         VerdictCase{"too small a capacitor", design(9, 5e6f, 9090, 14300, 1e-11f), Oscillation{},
-                    Verdict::Kind::DoesNotOscillate, 4, "does not oscillate", "own junction capacitances"},
+                    Verdict::Kind::DoesNotOscillate, 4, "does not oscillate",
+                    "own junction capacitances"},
         VerdictCase{"near beta", design(9, 0.001f, 9090, 7.15e6f, 1e-4f),
                     [] {
                         Oscillation o = steady(0.0013, Behaviour::Erratic);
