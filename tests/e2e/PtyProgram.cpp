@@ -230,6 +230,11 @@ void PtyProgram::answerQueries(std::string_view chunk) {
                 pending_.push_back({due, answers_->cellSize});
             }
             used = 5;
+        } else if (rest.starts_with("\x1b[>0q")) {
+            if (!answers_->version.empty()) {
+                pending_.push_back({due, answers_->version});
+            }
+            used = 5;
         } else if (rest.starts_with("\x1b_G")) {
             std::size_t end = rest.find("\x1b\\");
             if (end == std::string_view::npos) {

@@ -37,11 +37,12 @@ public:
         // How the terminal answers the program's queries, in place of libvterm's own answers.
         struct Answers {
             std::string deviceAttributes = "\x1b[?1;2c"; // to DA1 (CSI c)
-            std::string kitty;         // to a kitty graphics query (a=q); empty: no answer
-            std::string cellSize;      // to CSI 16 t; empty: no answer
+            std::string kitty;    // to a kitty graphics query (a=q); empty: no answer
+            std::string cellSize; // to CSI 16 t; empty: no answer
             // The answers arrive this long after the queries.
             std::chrono::milliseconds delay{0};
             std::string sixelGeometry; // to CSI ? 2 ; 1 S; empty: no answer
+            std::string version;       // to XTVERSION (CSI > 0 q); empty: no answer
         };
         std::optional<Answers> answers;
     };

@@ -9,12 +9,14 @@
 #include "platform/MemoryHost.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
+#include "platform/terminal/TerminalCapabilities.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
 
 #include <glib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,21 +61,30 @@ PtyProgram::Options terminal(int rows, int columns, std::vector<std::string> env
 }
 
 // xterm started as a VT340: sixel in its attributes, no cell size answer, window pixels with
-// a two-pixel border on each side.
-PtyProgram::Options sixelTerminal(int rows, int columns) {
+// a two-pixel border on each side; `version` its answer to XTVERSION (none by default).
+PtyProgram::Options sixelTerminal(int rows, int columns, CellSize cell = {8, 16},
+                                  std::string version = "") {
     PtyProgram::Options o = terminal(rows, columns, {"TERM=xterm"});
-    o.pixelWidth = columns * 8 + 4;
-    o.pixelHeight = rows * 16 + 4;
-    o.answers = PtyProgram::Options::Answers{"\x1b[?63;1;2;4;6;9;15;16;22;28c", "", "", 0ms};
+    o.pixelWidth = columns * cell.width + 4;
+    o.pixelHeight = rows * cell.height + 4;
+    o.answers =
+        PtyProgram::Options::Answers{"\x1b[?63;1;2;4;6;9;15;16;22;28c", "", "", 0ms, "", ""};
+    o.answers->version = std::move(version);
     return o;
 }
 
-PtyProgram::Options kittyTerminal(int rows, int columns) {
+PtyProgram::Options kittyTerminal(int rows, int columns, CellSize cell = {8, 16}) {
     PtyProgram::Options o = terminal(rows, columns, {"TERM=xterm-kitty"});
-    o.pixelWidth = columns * 8;
-    o.pixelHeight = rows * 16;
-    o.answers =
-        PtyProgram::Options::Answers{"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\", "\x1b[6;16;8t", 0ms};
+    o.pixelWidth = columns * cell.width;
+    o.pixelHeight = rows * cell.height;
+    o.answers = PtyProgram::Options::Answers{"\x1b[?62;c",
+                                             "\x1b_Gi=31;OK\x1b\\",
+                                             "\x1b[6;" + std::to_string(cell.height) + ";" +
+                                                 std::to_string(cell.width) + "t",
+                                             0ms,
+                                             "",
+                                             ""};
+    o.answers->version = "\x1bP>|kitty(0.26.5)\x1b\\";
     return o;
 }
 
@@ -357,6 +368,251 @@ TEST(TerminalPixels, TheSixelImageDecodesToTheCanvas) {
     EXPECT_EQ(p.waitForExit(), 0);
 }
 
+// The canvas shrunk to width x height by the definition of an area average, in floating
+// point: each pixel the mean of the canvas pixels under its rectangle, each weighted by the
+// part of it that the rectangle covers.
+RgbPicture areaAverage(const Frame& canvas, int width, int height) {
+    RgbPicture out{width, height, std::vector<Rgb>(static_cast<std::size_t>(width * height))};
+    const double sx = double(CanvasWidth) / width;
+    const double sy = double(CanvasHeight) / height;
+    for (int y = 0; y < height; ++y) {
+        const double y0 = y * sy, y1 = (y + 1) * sy;
+        for (int x = 0; x < width; ++x) {
+            const double x0 = x * sx, x1 = (x + 1) * sx;
+            double sum[3] = {0, 0, 0};
+            for (int j = int(y0); j < CanvasHeight && j < y1; ++j) {
+                const double wy = std::min(y1, j + 1.0) - std::max(y0, double(j));
+                for (int i = int(x0); i < CanvasWidth && i < x1; ++i) {
+                    const double w = wy * (std::min(x1, i + 1.0) - std::max(x0, double(i)));
+                    const Rgb c = canvas.palette[canvas.pixel(i, j)];
+                    sum[0] += w * c.r;
+                    sum[1] += w * c.g;
+                    sum[2] += w * c.b;
+                }
+            }
+            const double area = sx * sy;
+            out.pixels[static_cast<std::size_t>(y * width + x)] = {
+                static_cast<std::uint8_t>(std::lround(sum[0] / area)),
+                static_cast<std::uint8_t>(std::lround(sum[1] / area)),
+                static_cast<std::uint8_t>(std::lround(sum[2] / area))};
+        }
+    }
+    return out;
+}
+
+// How far the picture, from (x, y) of what was decoded, is from what it should be: the mean
+// and the largest difference of a colour channel.
+struct Difference {
+    double mean = 0;
+    int largest = 0;
+};
+
+Difference difference(const RgbPicture& decoded, int x, int y, const RgbPicture& expected) {
+    Difference d;
+    double sum = 0;
+    for (int row = 0; row < expected.height; ++row) {
+        for (int column = 0; column < expected.width; ++column) {
+            Rgb a = decoded.at(x + column, y + row);
+            Rgb b = expected.at(column, row);
+            for (int c : {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) {
+                sum += c;
+                d.largest = std::max(d.largest, c);
+            }
+        }
+    }
+    d.mean = sum / (3.0 * expected.width * expected.height);
+    return d;
+}
+
+// A terminal smaller than the canvas needs: the picture it gets, where it stands in what is
+// sent, and whether sixel display mode is used for it.
+struct SmallerCase {
+    const char* name;
+    PictureMode mode;
+    int rows, columns;
+    CellSize cell;
+    std::string version; // the answer to XTVERSION
+    int width, height;   // the picture
+    int x, y;            // where it stands in the image sent
+    bool displayMode;
+};
+
+std::ostream& operator<<(std::ostream& os, const SmallerCase& c) {
+    return os << c.name;
+}
+
+class SmallerTerminal : public ::testing::TestWithParam<SmallerCase> {};
+
+TEST_P(SmallerTerminal, ThePictureIsTheAreaAverageOfTheCanvas) {
+    const SmallerCase& c = GetParam();
+    if (c.mode == PictureMode::Sixel && !haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    PtyProgram p(program, c.mode == PictureMode::Sixel
+                              ? sixelTerminal(c.rows, c.columns, c.cell, c.version)
+                              : kittyTerminal(c.rows, c.columns, c.cell));
+    runDesign(p);
+    RgbPicture picture;
+    if (c.mode == PictureMode::Sixel) {
+        ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); })) << p.screenText();
+        p.pump(100ms);
+        std::string sent = sixels(p.output()).back();
+        std::size_t at = p.output().rfind(sent);
+        EXPECT_EQ(p.output().compare(at - 6, 6, "\x1b[?80h") == 0, c.displayMode);
+        EXPECT_EQ(p.output().compare(at + sent.size(), 6, "\x1b[?80l") == 0, c.displayMode);
+        picture = decodeSixel(sent);
+    } else {
+        ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); }))
+            << p.screenText();
+        p.pump(100ms);
+        RgbImage image = decodePngColours(kittyPictures(p.output()).back());
+        picture = {image.width, image.height, image.pixels};
+    }
+    ASSERT_GE(picture.width, c.x + c.width);
+    ASSERT_GE(picture.height, c.y + c.height);
+    EXPECT_LT(picture.width, c.x + c.width + c.cell.width) << "no more than the last cell";
+    Difference d = difference(picture, c.x, c.y, areaAverage(expectedCanvas(), c.width, c.height));
+    EXPECT_LT(d.mean, 4.0);
+    EXPECT_LE(d.largest, 48);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SmallerTerminal,
+    ::testing::Values(
+        // Without display mode the sixel keeps the last row free: 28 rows of 16 pixels.
+        SmallerCase{"SixelEightyByTwentyNine",
+                    PictureMode::Sixel,
+                    29,
+                    80,
+                    {8, 16},
+                    "",
+                    592,
+                    444,
+                    0,
+                    0,
+                    false},
+        // xterm from patch 369 honours display mode: all 29 rows, from the top left corner.
+        SmallerCase{"SixelEightyByTwentyNineDisplayMode",
+                    PictureMode::Sixel,
+                    29,
+                    80,
+                    {8, 16},
+                    "\x1bP>|XTerm(379)\x1b\\",
+                    616,
+                    462,
+                    8,
+                    0,
+                    true},
+        SmallerCase{"SixelNinetyByThirtyOfSevenByFourteen",
+                    PictureMode::Sixel,
+                    30,
+                    90,
+                    {7, 14},
+                    "",
+                    536,
+                    402,
+                    0,
+                    0,
+                    false},
+        SmallerCase{"SixelNinetyByThirtyOfSevenByFourteenFoot",
+                    PictureMode::Sixel,
+                    30,
+                    90,
+                    {7, 14},
+                    "\x1bP>|foot(1.13.1)\x1b\\",
+                    560,
+                    420,
+                    35,
+                    0,
+                    true},
+        // An xterm before patch 369 reads DECSDM the other way round: not used.
+        SmallerCase{"SixelOlderXterm",
+                    PictureMode::Sixel,
+                    29,
+                    80,
+                    {8, 16},
+                    "\x1bP>|XTerm(368)\x1b\\",
+                    592,
+                    444,
+                    0,
+                    0,
+                    false},
+        SmallerCase{"KittyEightyByTwentyNine",
+                    PictureMode::Kitty,
+                    29,
+                    80,
+                    {8, 16},
+                    "",
+                    616,
+                    462,
+                    0,
+                    0,
+                    false},
+        SmallerCase{"KittyNinetyByThirtyOfSevenByFourteen",
+                    PictureMode::Kitty,
+                    30,
+                    90,
+                    {7, 14},
+                    "",
+                    560,
+                    420,
+                    0,
+                    0,
+                    false}),
+    [](const ::testing::TestParamInfo<SmallerCase>& info) { return info.param.name; });
+
+TEST(TerminalPixels, EightyByThirtyCellsOfEightBySixteenShowTheCanvasPixelForPixel) {
+    if (!haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    const Frame& canvas = expectedCanvas();
+    {
+        // Sixel in display mode: the last row may be used.
+        PtyProgram p(program, sixelTerminal(30, 80, {8, 16}, "\x1bP>|XTerm(379)\x1b\\"));
+        runDesign(p);
+        ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); })) << p.screenText();
+        p.pump(100ms);
+        EXPECT_EQ(p.output().find("\x1b[8;31;80t"), std::string::npos) << "no need to grow";
+        std::string sent = sixels(p.output()).back();
+        std::size_t at = p.output().rfind(sent);
+        EXPECT_EQ(p.output().compare(at - 6, 6, "\x1b[?80h"), 0);
+        EXPECT_EQ(p.output().compare(at + sent.size(), 6, "\x1b[?80l"), 0);
+        RgbPicture picture = decodeSixel(sent);
+        ASSERT_EQ(picture.width, CanvasWidth);
+        ASSERT_EQ(picture.height, CanvasHeight);
+        int wrong = 0;
+        for (int y = 0; y < CanvasHeight; ++y) {
+            for (int x = 0; x < CanvasWidth; ++x) {
+                wrong += near(picture.at(x, y), canvas.palette[canvas.pixel(x, y)]) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+    }
+    {
+        // kitty: placed without moving the cursor.
+        PtyProgram p(program, kittyTerminal(30, 80));
+        runDesign(p);
+        ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); }));
+        EXPECT_NE(p.output().find("a=T,f=100,q=2,C=1,"), std::string::npos);
+        IndexedImage image = decodePng(kittyPictures(p.output()).back());
+        ASSERT_EQ(image.width, CanvasWidth);
+        ASSERT_EQ(image.height, CanvasHeight);
+        int wrong = 0;
+        for (int y = 0; y < CanvasHeight; ++y) {
+            for (int x = 0; x < CanvasWidth; ++x) {
+                wrong += image.colour(x, y) == canvas.palette[canvas.pixel(x, y)] ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+    }
+}
+
 TEST(TerminalPixels, InASmallerTerminalThePictureIsScaledDownAndTheTerminalAskedToGrow) {
     if (!haveImageMagick()) {
         GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
@@ -366,20 +622,13 @@ TEST(TerminalPixels, InASmallerTerminalThePictureIsScaledDownAndTheTerminalAsked
     ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); })) << p.screenText();
     p.pump(100ms);
     EXPECT_NE(p.output().find("\x1b[8;31;80t"), std::string::npos) << "asks to grow";
-    // 24 rows of 16 pixels hold 384 pixels: 512 x 384.
+    // 24 rows of 16 pixels hold 384 pixels: 512 x 384, the area average of the canvas.
     RgbPicture picture = decodeSixel(sixels(p.output()).back());
     EXPECT_EQ(picture.width, 512);
     EXPECT_EQ(picture.height, 384);
-    // Nearest neighbour: every pixel is one of the canvas's colours.
-    const Frame& canvas = expectedCanvas();
-    for (int y = 0; y < picture.height; y += 7) {
-        for (int x = 0; x < picture.width; x += 5) {
-            int sx = (2 * x + 1) * CanvasWidth / (2 * 512);
-            int sy = (2 * y + 1) * CanvasHeight / (2 * 384);
-            ASSERT_TRUE(near(picture.at(x, y), canvas.palette[canvas.pixel(sx, sy)]))
-                << x << "," << y;
-        }
-    }
+    Difference d = difference(picture, 0, 0, areaAverage(expectedCanvas(), 512, 384));
+    EXPECT_LT(d.mean, 4.0);
+    EXPECT_LE(d.largest, 48);
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);
 }
@@ -473,8 +722,8 @@ TEST(TerminalPixels, TheTerminalsOwnAnswerOutranksItsEnvironment) {
     // A kitty environment inherited by a terminal that answers DA1 without the kitty answer
     // and without sixel: cells.
     PtyProgram::Options o = terminal(30, 80, {"TERM=xterm-kitty"});
-    o.answers = PtyProgram::Options::Answers{"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "",
-                                             "\x1b[6;16;8t", 0ms};
+    o.answers = PtyProgram::Options::Answers{
+        "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "", "\x1b[6;16;8t", 0ms, "", ""};
     PtyProgram p(program, o);
     runDesign(p);
     ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
@@ -531,7 +780,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, TerminalAnswers,
 
 TEST(TerminalAnswers, ATerminalThatNeverAnswersHoldsTheStartBackOnlyBriefly) {
     PtyProgram::Options o = terminal(25, 80, {"TERM=xterm-256color"});
-    o.answers = PtyProgram::Options::Answers{"", "", "", 0ms};
+    o.answers = PtyProgram::Options::Answers{"", "", "", 0ms, "", ""};
     auto start = std::chrono::steady_clock::now();
     PtyProgram p(program, o);
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();

@@ -39,41 +39,39 @@ void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
     putU32(out, chunkCrc(out.data() + start, out.size() - start));
 }
 
-} // namespace
+// The colour types this codec writes and reads.
+constexpr std::uint8_t paletteColour = 3;
+constexpr std::uint8_t trueColour = 2;
 
-std::vector<std::uint8_t> encodePng(const IndexedImage& image) {
-    if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
-        image.palette.size() > 256 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
-        throw PngError("the image has no valid size or palette");
-    }
-    if (std::any_of(image.pixels.begin(), image.pixels.end(),
-                    [&](std::uint8_t p) { return p >= image.palette.size(); })) {
-        throw PngError("the image uses a colour outside its palette");
-    }
-
+// A PNG of 8-bit samples: the header, the palette when there is one, and the rows, each
+// unfiltered (the pictures are large flat areas, which deflate packs well as they are).
+std::vector<std::uint8_t> writePng(int width, int height, std::uint8_t colourType,
+                                   const std::vector<Rgb>& palette,
+                                   const std::vector<std::uint8_t>& samples) {
     std::vector<std::uint8_t> out(signature.begin(), signature.end());
 
     std::vector<std::uint8_t> header;
-    putU32(header, static_cast<std::uint32_t>(image.width));
-    putU32(header, static_cast<std::uint32_t>(image.height));
-    header.insert(header.end(), {8, 3, 0, 0, 0}); // 8 bits, palette, deflate, filters, no interlace
+    putU32(header, static_cast<std::uint32_t>(width));
+    putU32(header, static_cast<std::uint32_t>(height));
+    // 8 bits, the colour type, deflate, filters, no interlace.
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
     putChunk(out, "IHDR", header);
 
-    std::vector<std::uint8_t> palette;
-    for (const Rgb& c : image.palette) {
-        palette.insert(palette.end(), {c.r, c.g, c.b});
+    if (colourType == paletteColour) {
+        std::vector<std::uint8_t> entries;
+        for (const Rgb& c : palette) {
+            entries.insert(entries.end(), {c.r, c.g, c.b});
+        }
+        putChunk(out, "PLTE", entries);
     }
-    putChunk(out, "PLTE", palette);
 
-    // Every row unfiltered: the pictures are large flat areas, which deflate packs well as they
-    // are.
+    const std::size_t rowBytes = samples.size() / static_cast<std::size_t>(height);
     std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(image.width + 1) * image.height);
-    for (int y = 0; y < image.height; ++y) {
+    raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
         raw.push_back(0);
-        auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
-        raw.insert(raw.end(), row, row + image.width);
+        auto row = samples.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
@@ -87,12 +85,22 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image) {
     return out;
 }
 
-IndexedImage decodePng(std::span<const std::uint8_t> data) {
+// What a PNG of the form writePng makes holds, checked chunk by chunk: its size, colour type,
+// palette and unfiltered samples, row by row.
+struct PngContents {
+    int width = 0;
+    int height = 0;
+    std::uint8_t colourType = 0;
+    std::vector<Rgb> palette;
+    std::vector<std::uint8_t> samples;
+};
+
+PngContents readPng(std::span<const std::uint8_t> data) {
     if (data.size() < signature.size() ||
         !std::equal(signature.begin(), signature.end(), data.begin())) {
         throw PngError("not a PNG file");
     }
-    IndexedImage image;
+    PngContents png;
     bool haveHeader = false;
     bool ended = false;
     std::vector<std::uint8_t> packed;
@@ -121,18 +129,20 @@ IndexedImage decodePng(std::span<const std::uint8_t> data) {
             if (w == 0 || h == 0 || w > 16384 || h > 16384) {
                 throw PngError("the image size is not supported");
             }
-            if (body[8] != 8 || body[9] != 3 || body[10] != 0 || body[11] != 0 || body[12] != 0) {
-                throw PngError("only non-interlaced 8-bit palette images are supported");
+            if (body[8] != 8 || (body[9] != paletteColour && body[9] != trueColour) ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0) {
+                throw PngError("only non-interlaced 8-bit palette or RGB images are supported");
             }
-            image.width = static_cast<int>(w);
-            image.height = static_cast<int>(h);
+            png.width = static_cast<int>(w);
+            png.height = static_cast<int>(h);
+            png.colourType = body[9];
             haveHeader = true;
         } else if (name == "PLTE") {
             if (length == 0 || length % 3 != 0 || length > 768) {
                 throw PngError("the palette chunk has the wrong size");
             }
             for (std::uint32_t i = 0; i < length; i += 3) {
-                image.palette.push_back({body[i], body[i + 1], body[i + 2]});
+                png.palette.push_back({body[i], body[i + 1], body[i + 2]});
             }
         } else if (name == "IDAT") {
             packed.insert(packed.end(), body, body + length);
@@ -143,32 +153,87 @@ IndexedImage decodePng(std::span<const std::uint8_t> data) {
         }
         at += 12 + length;
     }
-    if (!haveHeader || image.palette.empty()) {
+    if (!haveHeader || (png.colourType == paletteColour && png.palette.empty())) {
         throw PngError("the file has no header or no palette");
     }
 
-    std::size_t rowBytes = static_cast<std::size_t>(image.width);
-    std::vector<std::uint8_t> raw((rowBytes + 1) * image.height);
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(png.width) * (png.colourType == trueColour ? 3 : 1);
+    std::vector<std::uint8_t> raw((rowBytes + 1) * png.height);
     uLongf rawSize = static_cast<uLongf>(raw.size());
     if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) !=
             Z_OK ||
         rawSize != raw.size()) {
         throw PngError("the image data is damaged");
     }
-
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y) {
+    png.samples.resize(rowBytes * png.height);
+    for (int y = 0; y < png.height; ++y) {
         const std::uint8_t* in = &raw[y * (rowBytes + 1)];
         if (in[0] != 0) {
             throw PngError("only unfiltered rows are supported");
         }
-        for (int x = 0; x < image.width; ++x) {
-            std::uint8_t index = in[1 + x];
-            if (index >= image.palette.size()) {
-                throw PngError("a pixel uses a colour outside the palette");
-            }
-            image.pixels[static_cast<std::size_t>(y) * image.width + x] = index;
-        }
+        std::copy(in + 1, in + 1 + rowBytes, png.samples.begin() + y * rowBytes);
+    }
+    if (png.colourType == paletteColour &&
+        std::any_of(png.samples.begin(), png.samples.end(),
+                    [&](std::uint8_t index) { return index >= png.palette.size(); })) {
+        throw PngError("a pixel uses a colour outside the palette");
+    }
+    return png;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodePng(const IndexedImage& image) {
+    if (image.width <= 0 || image.height <= 0 || image.palette.empty() ||
+        image.palette.size() > 256 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+        throw PngError("the image has no valid size or palette");
+    }
+    if (std::any_of(image.pixels.begin(), image.pixels.end(),
+                    [&](std::uint8_t p) { return p >= image.palette.size(); })) {
+        throw PngError("the image uses a colour outside its palette");
+    }
+    return writePng(image.width, image.height, paletteColour, image.palette, image.pixels);
+}
+
+std::vector<std::uint8_t> encodePng(const RgbImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+        throw PngError("the image has no valid size");
+    }
+    std::vector<std::uint8_t> samples;
+    samples.reserve(image.pixels.size() * 3);
+    for (const Rgb& p : image.pixels) {
+        samples.insert(samples.end(), {p.r, p.g, p.b});
+    }
+    return writePng(image.width, image.height, trueColour, {}, samples);
+}
+
+IndexedImage decodePng(std::span<const std::uint8_t> data) {
+    PngContents png = readPng(data);
+    if (png.colourType != paletteColour) {
+        throw PngError("only non-interlaced 8-bit palette images are supported");
+    }
+    IndexedImage image;
+    image.width = png.width;
+    image.height = png.height;
+    image.palette = std::move(png.palette);
+    image.pixels = std::move(png.samples);
+    return image;
+}
+
+RgbImage decodePngColours(std::span<const std::uint8_t> data) {
+    PngContents png = readPng(data);
+    RgbImage image;
+    image.width = png.width;
+    image.height = png.height;
+    image.pixels.resize(static_cast<std::size_t>(png.width) * png.height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        image.pixels[i] =
+            png.colourType == trueColour
+                ? Rgb{png.samples[3 * i], png.samples[3 * i + 1], png.samples[3 * i + 2]}
+                : png.palette[png.samples[i]];
     }
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/image/IndexedImage.h"
+#include "platform/image/RgbImage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,10 +18,14 @@ struct PngError : std::runtime_error {
 
 // An 8-bit palette PNG of the image: its palette holds exactly the image's colours.
 std::vector<std::uint8_t> encodePng(const IndexedImage& image);
+// An 8-bit RGB PNG of the image.
+std::vector<std::uint8_t> encodePng(const RgbImage& image);
 
 // Decodes a PNG of the form that encodePng writes (8-bit palette, unfiltered rows, not
 // interlaced), checking every chunk. Throws PngError for anything else.
 IndexedImage decodePng(std::span<const std::uint8_t> data);
+// Decodes a PNG of either form that encodePng writes (palette or RGB) into its colours.
+RgbImage decodePngColours(std::span<const std::uint8_t> data);
 
 void writePngFile(const std::filesystem::path& path, const IndexedImage& image);
 IndexedImage readPngFile(const std::filesystem::path& path);

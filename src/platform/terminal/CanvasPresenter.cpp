@@ -83,11 +83,15 @@ void CanvasPresenter::showCanvas() {
         showCells();
         return;
     }
-    if (picture_ && picture_->mode() != mode) {
+    const bool displayMode = capabilities_.sixelDisplayMode();
+    if (picture_ && (picture_->mode() != mode || picture_->sixelDisplayMode() != displayMode)) {
+        // Another kind of picture (a late answer told more): the old one goes, the new one is
+        // made for what is known now.
         takePictureAway();
+        picture_.reset();
     }
     if (!picture_) {
-        picture_.emplace(mode);
+        picture_.emplace(mode, displayMode);
     }
     const TerminalSize size = geometry_.size;
     // Where the terminal allows it, it grows until it holds the canvas at its own size;

@@ -479,6 +479,9 @@ void KeyDecoder::finishString() {
     if (introducer_ == '_' && !overlong_ && !sequence_.empty() && sequence_[0] == 'G') {
         emitReply(TerminalReply::Kind::Graphics);
     }
+    if (introducer_ == 'P' && !overlong_ && sequence_.starts_with(">|")) {
+        replies_.push_back({TerminalReply::Kind::Version, sequence_.substr(2)});
+    }
 }
 
 void KeyDecoder::character(char32_t codePoint) {

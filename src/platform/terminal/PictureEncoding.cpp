@@ -1,9 +1,11 @@
 #include "platform/terminal/PictureEncoding.h"
 
 #include "platform/image/PngImage.h"
+#include "platform/terminal/SixelEncoder.h"
 
 #include <chafa.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -34,33 +36,51 @@ ChafaTermInfo* sixelTermInfo() {
     return info;
 }
 
+std::vector<std::uint8_t> pngOf(const CanvasImage& image) {
+    return std::visit([](const auto& i) { return encodePng(i); }, image);
+}
+
 } // namespace
 
-IndexedImage scaledCanvas(const Frame& frame, int width, int height, int imageWidth,
-                          int imageHeight) {
-    IndexedImage image;
-    image.width = imageWidth;
-    image.height = imageHeight;
-    image.palette.assign(frame.palette.begin(), frame.palette.end());
-    image.pixels.assign(
-        static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight), 0);
-    if (width <= 0 || height <= 0) {
+CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize, int x, int y) {
+    IndexedImage canvas;
+    canvas.width = CanvasWidth;
+    canvas.height = CanvasHeight;
+    canvas.palette.assign(frame.palette.begin(), frame.palette.end());
+    canvas.pixels.resize(frame.pixels.size());
+    std::transform(frame.pixels.begin(), frame.pixels.end(), canvas.pixels.begin(),
+                   [](std::uint8_t p) { return static_cast<std::uint8_t>(p & 15); });
+    // Copies the scaled picture into the image, as far as the image reaches.
+    auto place = [&](auto& image, const auto& scaled, auto black) {
+        image.width = imageSize.width;
+        image.height = imageSize.height;
+        image.pixels.assign(static_cast<std::size_t>(std::max(imageSize.width, 0)) *
+                                static_cast<std::size_t>(std::max(imageSize.height, 0)),
+                            black);
+        for (int row = 0; row < scaled.height; ++row) {
+            const int ty = y + row;
+            if (ty < 0 || ty >= image.height) {
+                continue;
+            }
+            for (int column = 0; column < scaled.width; ++column) {
+                const int tx = x + column;
+                if (tx >= 0 && tx < image.width) {
+                    image.pixels[static_cast<std::size_t>(ty) * image.width + tx] =
+                        scaled.pixels[static_cast<std::size_t>(row) * scaled.width + column];
+                }
+            }
+        }
+    };
+    if (isWholeMultiple(size, {CanvasWidth, CanvasHeight})) {
+        IndexedImage scaled = scaleNearest(canvas, size.width, size.height);
+        IndexedImage image;
+        image.palette = canvas.palette;
+        place(image, scaled, std::uint8_t{0});
         return image;
     }
-    // The canvas column under the centre of each target column, once for the whole picture.
-    std::vector<int> sourceX(static_cast<std::size_t>(std::min(width, imageWidth)));
-    for (std::size_t x = 0; x < sourceX.size(); ++x) {
-        sourceX[x] = static_cast<int>((2 * static_cast<long>(x) + 1) * CanvasWidth / (2L * width));
-    }
-    for (int y = 0; y < std::min(height, imageHeight); ++y) {
-        int sy = static_cast<int>((2 * static_cast<long>(y) + 1) * CanvasHeight / (2L * height));
-        const std::uint8_t* source = &frame.pixels[static_cast<std::size_t>(sy * CanvasWidth)];
-        std::uint8_t* target =
-            &image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(imageWidth)];
-        for (std::size_t x = 0; x < sourceX.size(); ++x) {
-            target[x] = source[sourceX[x]] & 15;
-        }
-    }
+    RgbImage scaled = scaleAreaAverage(canvas, size.width, size.height);
+    RgbImage image;
+    place(image, scaled, Rgb{});
     return image;
 }
 
@@ -96,8 +116,23 @@ std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSiz
     return std::string(printed->str, printed->len);
 }
 
-std::string kittyImage(const IndexedImage& image, int id) {
-    std::string payload = base64(encodePng(image));
+std::string sixelImage(const RgbImage& image, int columns, int rows, CellSize cell) {
+    PixelSize size = sixelImageSize(columns, rows, cell);
+    if (image.width != size.width || image.height != size.height) {
+        throw std::invalid_argument("sixel image of the wrong size for its cells");
+    }
+    // chafa's palette of 256 colours for sixels is made from a sample of the pixels and loses
+    // the rare colours, which are those of thin lines and letter strokes (measured: channels up
+    // to 73 levels off); the colours are reduced here with a bound on every pixel instead.
+    return encodeSixels(reduceColours(image, 256));
+}
+
+std::string sixelImage(const CanvasImage& image, int columns, int rows, CellSize cell) {
+    return std::visit([&](const auto& i) { return sixelImage(i, columns, rows, cell); }, image);
+}
+
+std::string kittyImage(const CanvasImage& image, int id) {
+    std::string payload = base64(pngOf(image));
     std::string out;
     std::size_t at = 0;
     do {
@@ -121,10 +156,15 @@ std::string kittyDelete(int id) {
     return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\";
 }
 
-std::string iterm2Image(const IndexedImage& image) {
-    std::vector<std::uint8_t> png = encodePng(image);
+std::string iterm2Image(const CanvasImage& image) {
+    std::vector<std::uint8_t> png = pngOf(image);
+    const PixelSize size = std::visit(
+        [](const auto& i) {
+            return PixelSize{i.width, i.height};
+        },
+        image);
     return "\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +
-           ";width=" + std::to_string(image.width) + "px;height=" + std::to_string(image.height) +
+           ";width=" + std::to_string(size.width) + "px;height=" + std::to_string(size.height) +
            "px;preserveAspectRatio=0:" + base64(png) + "\a";
 }
 

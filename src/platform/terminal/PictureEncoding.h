@@ -1,38 +1,51 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/image/ImageScaling.h"
 #include "platform/image/IndexedImage.h"
+#include "platform/image/RgbImage.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 
 namespace molveran {
 
-// The canvas of the frame scaled by nearest neighbour to width x height (each target pixel takes
-// the canvas pixel under its centre), in the frame's palette, standing at the top left of an
-// image of imageWidth x imageHeight that is black elsewhere.
-IndexedImage scaledCanvas(const Frame& frame, int width, int height, int imageWidth,
-                          int imageHeight);
+// The canvas as a picture to send: in its own 16 colours where every pixel is repeated alike (at
+// 1:1 and whole multiples), and in true colours, as an area average, at any other size.
+using CanvasImage = std::variant<IndexedImage, RgbImage>;
 
-// The image as sixels, for `columns` x `rows` cells of this size, through chafa. The image must
-// be exactly as large as chafa makes those cells (see sixelImageSize), so that chafa scales
-// nothing and every pixel arrives as it is.
+// The frame's canvas scaled to `size` (see CanvasImage), with its top left corner at (x, y) of
+// an image of `imageSize` that is black elsewhere.
+CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize, int x = 0,
+                        int y = 0);
+
+// The image as sixels, for `columns` x `rows` cells of this size. The image must be exactly as
+// large as those cells make a sixel image (see sixelImageSize), so that nothing is scaled on
+// the way and every pixel arrives as it is.
+//
+// The 16-colour picture and the true-colour one are encoded apart: chafa quantises the
+// true-colour one to the colours it needs; the 16-colour one has them all already, and an
+// encoder made for 16 indexed colours can take its place here.
 std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSize cell);
-// The pixel size of the sixel image that chafa makes for `columns` x `rows` cells: the cells'
-// width, and their height down to a whole number of sixel bands (6 pixels).
+std::string sixelImage(const RgbImage& image, int columns, int rows, CellSize cell);
+std::string sixelImage(const CanvasImage& image, int columns, int rows, CellSize cell);
+// The pixel size of the sixel image for `columns` x `rows` cells: the cells' width, and their
+// height down to a whole number of sixel bands (6 pixels).
 PixelSize sixelImageSize(int columns, int rows, CellSize cell);
 
 // The image by the kitty graphics protocol, as a PNG, standing at the cursor at its own pixel
 // size: image `id` in placement 1, so that sending it again replaces it in place; the cursor
-// does not move and the terminal sends no answer.
-std::string kittyImage(const IndexedImage& image, int id);
+// does not move (C=1, so the image may reach the last row without scrolling) and the terminal
+// sends no answer.
+std::string kittyImage(const CanvasImage& image, int id);
 // Deletes the kitty image `id` and frees its data.
 std::string kittyDelete(int id);
 
 // The image as an iTerm2 inline image (a PNG) at its own pixel size, at the cursor.
-std::string iterm2Image(const IndexedImage& image);
+std::string iterm2Image(const CanvasImage& image);
 
 std::string base64(std::span<const std::uint8_t> bytes);
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/PicturePlacement.h"
 
 #include "platform/Frame.h"
+#include "platform/image/ImageScaling.h"
 
 #include <algorithm>
 
@@ -30,19 +31,14 @@ std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColum
         availableHeight = std::min(availableHeight, limit->height);
     }
     PicturePlacement p;
-    if (availableWidth >= CanvasWidth && availableHeight >= CanvasHeight) {
-        int factor = std::min(availableWidth / CanvasWidth, availableHeight / CanvasHeight);
-        p.width = CanvasWidth * factor;
-        p.height = CanvasHeight * factor;
-    } else {
-        // Units of 8 x 6 pixels: 4:3 exactly, and a height that sixel bands (6 pixels) fill.
-        int units = std::min(availableWidth / 8, availableHeight / 6);
-        if (units <= 0) {
-            return std::nullopt;
-        }
-        p.width = 8 * units;
-        p.height = 6 * units;
+    // Below 1:1 in units of 8 x 6 pixels: 4:3 exactly, and a height that sixel bands (6 pixels)
+    // fill.
+    PixelSize size = fitCanvas({availableWidth, availableHeight}, 2);
+    if (size.width <= 0) {
+        return std::nullopt;
     }
+    p.width = size.width;
+    p.height = size.height;
     p.columns = ceilDiv(p.width, cell.width);
     p.rows = ceilDiv(p.height, cell.height);
     p.row = (usableRows - p.rows) / 2;

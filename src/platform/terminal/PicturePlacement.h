@@ -14,6 +14,9 @@ struct PicturePlacement {
     int columns = 0;
     int width = 0; // the picture in pixels, 4:3
     int height = 0;
+    // A sixel sent in sixel display mode (DECSDM): drawn from the top left corner of the screen
+    // whatever the cursor, and allowed to reach the last row, which it never scrolls.
+    bool displayMode = false;
 
     bool operator==(const PicturePlacement&) const = default;
 };

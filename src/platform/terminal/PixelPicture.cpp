@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::string_view clearScreen = "\x1b[0m\x1b[2J";
 constexpr std::string_view hideCursor = "\x1b[?25l";
+// DECSDM: sixels are drawn from the top left corner of the screen and never scroll it.
+constexpr std::string_view sixelDisplayModeOn = "\x1b[?80h";
+constexpr std::string_view sixelDisplayModeOff = "\x1b[?80l";
 
 std::string cursorTo(int row, int column) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
@@ -15,12 +18,37 @@ std::string cursorTo(int row, int column) {
 
 } // namespace
 
-PixelPicture::PixelPicture(PictureMode mode) : mode_(mode) {}
+PixelPicture::PixelPicture(PictureMode mode, bool sixelDisplayMode)
+    : mode_(mode), sixelDisplayMode_(sixelDisplayMode && mode == PictureMode::Sixel) {}
+
+std::optional<PicturePlacement> PixelPicture::place(int terminalRows, int terminalColumns,
+                                                    CellSize cell,
+                                                    std::optional<PixelSize> limit) const {
+    if (mode_ != PictureMode::Sixel || !sixelDisplayMode_) {
+        return placePicture(terminalRows, terminalColumns, cell, keepsLastRowFree(), limit);
+    }
+    // Display mode only where the last row makes the picture larger: the image then begins at
+    // the top left corner, with the margin that centres the picture drawn as part of it, and
+    // that whole image must still be one the terminal shows.
+    std::optional<PicturePlacement> free =
+        placePicture(terminalRows, terminalColumns, cell, true, limit);
+    std::optional<PicturePlacement> whole =
+        placePicture(terminalRows, terminalColumns, cell, false, limit);
+    if (!whole || (free && free->width >= whole->width)) {
+        return free;
+    }
+    PixelSize image =
+        sixelImageSize(whole->column + whole->columns, whole->row + whole->rows, cell);
+    if (limit && (image.width > limit->width || image.height > limit->height)) {
+        return free;
+    }
+    whole->displayMode = true;
+    return whole;
+}
 
 std::string PixelPicture::show(const Frame& frame, int terminalRows, int terminalColumns,
                                CellSize cell, std::optional<PixelSize> limit) {
-    std::optional<PicturePlacement> place =
-        placePicture(terminalRows, terminalColumns, cell, keepsLastRowFree(), limit);
+    std::optional<PicturePlacement> place = this->place(terminalRows, terminalColumns, cell, limit);
     bool samePlace = shown_ && place == placement_ && cell == cell_;
     if (samePlace && frame.pixels == pixels_ && frame.palette == palette_) {
         return {};
@@ -45,20 +73,34 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
     out += cursorTo(place->row, place->column);
     switch (mode_) {
     case PictureMode::Sixel: {
-        // chafa draws exactly the pixels of the cells it is given: the picture, and black to
-        // the end of the last column and row.
-        PixelSize size = sixelImageSize(place->columns, place->rows, cell);
-        out += sixelImage(scaledCanvas(frame, place->width, place->height, size.width, size.height),
-                          place->columns, place->rows, cell);
+        // The sixel covers whole cells: the picture, and black to the end of the last column
+        // and row. In display mode it begins at the top left corner of the screen, and the
+        // margin before the picture is part of it.
+        const int columns = place->columns + (place->displayMode ? place->column : 0);
+        const int rows = place->rows + (place->displayMode ? place->row : 0);
+        const PixelSize size = sixelImageSize(columns, rows, cell);
+        const int x = place->displayMode ? place->column * cell.width : 0;
+        const int y = place->displayMode ? place->row * cell.height : 0;
+        const std::string sixel = sixelImage(
+            canvasImage(frame, {place->width, place->height}, size, x, y), columns, rows, cell);
+        if (place->displayMode) {
+            // Set for this image only: the terminal is left as it was.
+            out += sixelDisplayModeOn;
+            out += sixel;
+            out += sixelDisplayModeOff;
+        } else {
+            out += sixel;
+        }
         break;
     }
     case PictureMode::Kitty:
         out += kittyImage(
-            scaledCanvas(frame, place->width, place->height, place->width, place->height), kittyId);
+            canvasImage(frame, {place->width, place->height}, {place->width, place->height}),
+            kittyId);
         break;
     case PictureMode::Iterm2:
         out += iterm2Image(
-            scaledCanvas(frame, place->width, place->height, place->width, place->height));
+            canvasImage(frame, {place->width, place->height}, {place->width, place->height}));
         break;
     case PictureMode::Cells:
         break;

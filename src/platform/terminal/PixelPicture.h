@@ -21,11 +21,21 @@ public:
     // The kitty image id of the canvas.
     static constexpr int kittyId = 1;
 
-    explicit PixelPicture(PictureMode mode);
+    // `sixelDisplayMode`: the terminal is known to honour sixel display mode (DECSDM), in which
+    // a sixel may reach the last row without scrolling the screen.
+    explicit PixelPicture(PictureMode mode, bool sixelDisplayMode = false);
 
     PictureMode mode() const { return mode_; }
-    // Whether the picture must leave the terminal's last row free (see placePicture).
-    bool keepsLastRowFree() const { return mode_ != PictureMode::Kitty; }
+    bool sixelDisplayMode() const { return sixelDisplayMode_; }
+    // Whether the picture must leave the terminal's last row free (see placePicture): a sixel
+    // or inline image that reaches it scrolls the whole screen. A kitty image stands without
+    // moving the cursor (C=1), and so does a sixel in display mode.
+    bool keepsLastRowFree() const {
+        return mode_ == PictureMode::Iterm2 || (mode_ == PictureMode::Sixel && !sixelDisplayMode_);
+    }
+    // Where the picture stands in a terminal of this size, at most `limit` large.
+    std::optional<PicturePlacement> place(int terminalRows, int terminalColumns, CellSize cell,
+                                          std::optional<PixelSize> limit) const;
 
     // The bytes that make a terminal of this size show the frame's canvas, at most `limit`
     // large; empty when it already does. A terminal too small for any picture is left blank.
@@ -46,6 +56,7 @@ public:
 
 private:
     PictureMode mode_;
+    bool sixelDisplayMode_;
     bool shown_ = false;
     std::optional<PicturePlacement> placement_;
     CellSize cell_{};

@@ -72,6 +72,16 @@ std::string_view pictureModeName(PictureMode mode) {
     return "cells";
 }
 
+std::optional<PictureMode> pictureModeNamed(std::string_view name) {
+    for (PictureMode mode :
+         {PictureMode::Cells, PictureMode::Sixel, PictureMode::Kitty, PictureMode::Iterm2}) {
+        if (name == pictureModeName(mode)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
 TerminalEnvironment TerminalEnvironment::from(char** envp) {
     TerminalEnvironment env;
     env.term = std::string(variable(envp, "TERM"));
@@ -79,6 +89,7 @@ TerminalEnvironment TerminalEnvironment::from(char** envp) {
     env.multiplexer =
         !variable(envp, "TMUX").empty() || term.starts_with("tmux") || term.starts_with("screen");
     env.linuxConsole = term == "linux" || term.starts_with("linux-");
+    env.mlterm = term.starts_with("mlterm") || !variable(envp, "MLTERM").empty();
 
     // chafa's terminal database: what the variables say about the terminal's graphics.
     ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
@@ -104,6 +115,8 @@ std::string TerminalCapabilities::queryBytes() {
     q += "\x1b[16t";
     // The largest sixel image (XTSMGRAPHICS: the sixel geometry in effect).
     q += "\x1b[?2;1S";
+    // The terminal's name and version (XTVERSION).
+    q += "\x1b[>0q";
     // DA1, last.
     q += "\x1b[c";
     return q;
@@ -155,6 +168,12 @@ void TerminalCapabilities::take(const TerminalReply& reply) {
         }
         return;
     }
+    case TerminalReply::Kind::Version:
+        // DCS > | name(version) ST; only the first answer counts.
+        if (version_.empty() && reply.text.size() <= 100) {
+            version_ = reply.text;
+        }
+        return;
     case TerminalReply::Kind::CursorPosition:
         return;
     }
@@ -168,6 +187,10 @@ TerminalCapabilities::cellSize(std::optional<CellSize> fromWindowSize) const {
     if (trustsWindowPixels() && fromWindowSize && plausibleCellSize(*fromWindowSize)) {
         return fromWindowSize;
     }
+    // Pixels chosen by the user where neither tells assume the display's own cells of 8 x 16.
+    if (chosen_ && *chosen_ != PictureMode::Cells) {
+        return CellSize{8, 16};
+    }
     return std::nullopt;
 }
 
@@ -180,7 +203,25 @@ PixelSize TerminalCapabilities::pictureLimit(PictureMode mode) const {
     return limit;
 }
 
+bool TerminalCapabilities::sixelDisplayMode() const {
+    if (version_.empty()) {
+        return environment_.mlterm;
+    }
+    // xterm names itself "XTerm(patch)"; patch 369 made DECSDM mean what the VT340 meant by it.
+    constexpr std::string_view xterm = "XTerm(";
+    if (std::string_view(version_).starts_with(xterm)) {
+        int patch = 0;
+        const char* from = version_.data() + xterm.size();
+        auto [end, ec] = std::from_chars(from, version_.data() + version_.size(), patch);
+        return ec == std::errc{} && end != from && *end == ')' && patch >= 369;
+    }
+    return std::string_view(version_).starts_with("foot(");
+}
+
 PictureMode TerminalCapabilities::pictureMode(std::optional<CellSize> cellSize) const {
+    if (chosen_) {
+        return *chosen_;
+    }
     if (environment_.multiplexer || environment_.linuxConsole || !cellSize) {
         return PictureMode::Cells;
     }

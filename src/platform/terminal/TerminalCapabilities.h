@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/image/ImageScaling.h"
+#include "platform/terminal/PictureMode.h"
 #include "platform/terminal/TerminalReply.h"
 
 #include <cstdint>
@@ -9,30 +11,12 @@
 
 namespace molveran {
 
-// How the canvas is shown in a terminal.
-enum class PictureMode : std::uint8_t {
-    Cells,  // a picture of symbols on 80 x 30 cells: every terminal
-    Sixel,  // one sixel image
-    Kitty,  // one image by the kitty graphics protocol
-    Iterm2, // one iTerm2 inline image
-};
-
-std::string_view pictureModeName(PictureMode mode);
-
 // The size of one character cell in pixels.
 struct CellSize {
     int width = 0;
     int height = 0;
 
     bool operator==(const CellSize&) const = default;
-};
-
-// A size in pixels.
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const PixelSize&) const = default;
 };
 
 // Whether a cell size can be that of a real terminal's font (about 4 to 64 pixels wide and 6
@@ -52,6 +36,7 @@ struct TerminalEnvironment {
     bool kitty = false;        // the database knows it for the kitty graphics protocol
     bool iterm2 = false;       // ... for iTerm2 inline images
     bool sixel = false;        // ... for sixels
+    bool mlterm = false;       // TERM or MLTERM name mlterm, which does not answer XTVERSION
 
     // From an environment block such as environ (NAME=value strings, null at the end).
     static TerminalEnvironment from(char** envp);
@@ -62,8 +47,9 @@ struct TerminalEnvironment {
 //
 // The batch asks for the device attributes (DA1: attribute 4 is sixel), the kitty graphics
 // protocol (a query that only terminals with the protocol answer, with OK), the cell size in
-// pixels (CSI 16 t) and the largest sixel image (XTSMGRAPHICS). DA1 goes last: every terminal
-// answers it, and in order, so its answer ends the wait for the others.
+// pixels (CSI 16 t), the largest sixel image (XTSMGRAPHICS) and the terminal's name and version
+// (XTVERSION). DA1 goes last: every terminal answers it, and in order, so its answer ends the
+// wait for the others.
 class TerminalCapabilities {
 public:
     explicit TerminalCapabilities(TerminalEnvironment environment);
@@ -85,7 +71,7 @@ public:
     std::optional<CellSize> reportedCellSize() const { return cellSize_; }
     // The cell size to work with: as the terminal reported it, else from the window size
     // (TIOCGWINSZ: its pixels divided by its cells) where that may be believed and is
-    // plausible; nullopt when neither is known.
+    // plausible; 8 x 16 where neither is known but the user chose pixels; else nullopt.
     std::optional<CellSize> cellSize(std::optional<CellSize> fromWindowSize) const;
     // The largest sixel image the terminal shows: as it reports it, else 1000 x 1000 (xterm's
     // own limit, which it does not report: a larger image is not shown at all).
@@ -93,6 +79,14 @@ public:
     // The largest picture to send in this mode: the sixel limit for sixels, and never more
     // than pictureBound.
     PixelSize pictureLimit(PictureMode mode) const;
+    // Whether the terminal is known to honour sixel display mode (DECSDM, CSI ? 80 h): a sixel
+    // image is then drawn from the top left corner of the screen and never scrolls it, so the
+    // picture may reach the last row. xterm from patch 369 (earlier ones read the mode the other
+    // way round) and foot say who they are (XTVERSION); mlterm does not answer that query and is
+    // known by its variables.
+    bool sixelDisplayMode() const;
+    // What the terminal answered to XTVERSION, such as "XTerm(379)"; empty without an answer.
+    const std::string& version() const { return version_; }
     // Whether the terminal's own pixel size (TIOCGWINSZ) may be believed.
     bool trustsWindowPixels() const { return !environment_.multiplexer; }
 
@@ -104,7 +98,12 @@ public:
     // not answer or answered as one that shows images (an iTerm2 answers with sixel): variables
     // inherited into a terminal that answered without images do not send it pictures it would
     // not show.
+    // A mode chosen by the user (choosePictureMode) outranks them all.
     PictureMode pictureMode(std::optional<CellSize> cellSize) const;
+    // The mode the user chose (molveran --picture), for a terminal that is recognised wrongly;
+    // nothing to decide from the answers and the environment.
+    void choosePictureMode(std::optional<PictureMode> mode) { chosen_ = mode; }
+    std::optional<PictureMode> chosenPictureMode() const { return chosen_; }
 
 private:
     TerminalEnvironment environment_;
@@ -113,6 +112,8 @@ private:
     bool kitty_ = false;
     std::optional<CellSize> cellSize_;
     std::optional<PixelSize> sixelLimit_;
+    std::string version_;
+    std::optional<PictureMode> chosen_;
 };
 
 } // namespace molveran

@@ -41,8 +41,8 @@ void endBySignal(int signal) {
 // presenter, and the one loop that waits for all of them.
 class TerminalHost::Driver {
 public:
-    Driver()
-        : capabilities_(TerminalEnvironment::from(environ)),
+    explicit Driver(std::optional<PictureMode> picture)
+        : capabilities_(chosen(TerminalEnvironment::from(environ), picture)),
           session_(knowsCursorShapes(environment("TERM"))),
           presenter_(session_, capabilities_, makeRenderer(), geometry()) {
         if (capabilities_.environment().linuxConsole) {
@@ -84,6 +84,13 @@ public:
     }
 
 private:
+    static TerminalCapabilities chosen(TerminalEnvironment environment,
+                                       std::optional<PictureMode> picture) {
+        TerminalCapabilities capabilities(std::move(environment));
+        capabilities.choosePictureMode(picture);
+        return capabilities;
+    }
+
     static ScreenRenderer makeRenderer() {
         ScreenRenderer renderer(colorModeFor(environment("TERM"), environment("COLORTERM")));
         renderer.setCursorShapes(knowsCursorShapes(environment("TERM")));
@@ -205,13 +212,13 @@ private:
     CanvasPresenter presenter_;
 };
 
-TerminalHost::TerminalHost() {
+TerminalHost::TerminalHost(std::optional<PictureMode> picture) {
     // A terminal that announces it understands no control sequences cannot show the screen.
     if (environment("TERM") == "dumb") {
         throw TerminalUnavailable("needs a terminal that shows colours and moves the cursor "
                                   "(TERM=dumb does not)");
     }
-    driver_ = std::make_unique<Driver>();
+    driver_ = std::make_unique<Driver>(picture);
 }
 
 TerminalHost::~TerminalHost() = default;

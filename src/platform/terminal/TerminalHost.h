@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Host.h"
+#include "platform/terminal/PictureMode.h"
 #include "platform/terminal/TerminalUnavailable.h"
 
 #include <memory>
@@ -25,8 +26,10 @@ struct SignalEnd {
 class TerminalHost : public Host {
 public:
     // Takes the terminal over; throws TerminalUnavailable without one, or when TERM says the
-    // terminal is a dumb one.
-    TerminalHost();
+    // terminal is a dumb one. `picture`: how to show the canvas, in place of what the terminal
+    // and its environment say (for a terminal that is recognised wrongly); nothing to decide
+    // from them.
+    explicit TerminalHost(std::optional<PictureMode> picture = std::nullopt);
     // Gives the terminal back as it was and shows what was written to standard error.
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;

@@ -13,11 +13,12 @@ struct TerminalReply {
         CursorPosition,   // CSI row ; column R
         Graphics,         // APC G ... ST
         GraphicsSettings, // CSI ? ... S (XTSMGRAPHICS)
+        Version,          // DCS > | ... ST (XTVERSION)
     };
 
     Kind kind = Kind::DeviceAttributes;
-    // The parameter bytes of a control sequence (private marker included), or the payload of
-    // an APC string (its leading G included).
+    // The parameter bytes of a control sequence (private marker included), the payload of an
+    // APC string (its leading G included), or the text of an XTVERSION answer (after ">|").
     std::string text;
 
     bool operator==(const TerminalReply&) const = default;

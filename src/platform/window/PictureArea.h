@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/image/ImageScaling.h"
 #include "platform/image/IndexedImage.h"
-#include "platform/window/RgbImage.h"
+#include "platform/image/RgbImage.h"
 
 namespace molveran {
 
@@ -19,10 +20,6 @@ struct PictureArea {
 // text screen (whose pixels it draws taller): the largest whole multiple of 640 x 480 that fits
 // the drawable, centred. A drawable smaller than 640 x 480 gets the largest 4:3 area that fits.
 PictureArea pictureArea(int drawableWidth, int drawableHeight);
-
-// The image scaled to width x height by nearest neighbour: each target pixel takes the source
-// pixel under its centre. A whole factor repeats every pixel exactly that often.
-IndexedImage scaleNearest(const IndexedImage& image, int width, int height);
 
 // Everything a drawable of this size shows of the image: the scaled picture in its area,
 // black around it.

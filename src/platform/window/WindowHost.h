@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Host.h"
-#include "platform/window/RgbImage.h"
+#include "platform/image/RgbImage.h"
 
 #include <cstdint>
 #include <memory>

@@ -28,6 +28,33 @@ TEST(PngImage, RoundTripKeepsSizePaletteAndEveryPixel) {
     EXPECT_EQ(back.pixels, image.pixels);
 }
 
+TEST(PngImage, TrueColoursRoundTripAndThePaletteFormReadsAsColours) {
+    RgbImage image{4,
+                   2,
+                   {{1, 2, 3},
+                    {250, 0, 7},
+                    {9, 9, 9},
+                    {0, 0, 0},
+                    {255, 255, 255},
+                    {17, 34, 51},
+                    {128, 64, 32},
+                    {3, 2, 1}}};
+    std::vector<std::uint8_t> png = encodePng(image);
+    EXPECT_EQ(png[25], 2) << "colour type RGB";
+    RgbImage back = decodePngColours(png);
+    EXPECT_EQ(back.width, 4);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, image.pixels);
+    EXPECT_THROW(decodePng(png), PngError) << "no palette to give";
+
+    IndexedImage indexed = sample();
+    RgbImage colours = decodePngColours(encodePng(indexed));
+    ASSERT_EQ(colours.pixels.size(), indexed.pixels.size());
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(colours.pixels[i], indexed.palette[indexed.pixels[i]]);
+    }
+}
+
 TEST(PngImage, WritesAStandardPaletteFile) {
     std::vector<std::uint8_t> png = encodePng(sample());
     const std::uint8_t start[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D',

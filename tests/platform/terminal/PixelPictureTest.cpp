@@ -3,6 +3,7 @@
 #include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/PictureEncoding.h"
 #include "platform/terminal/PicturePlacement.h"
+#include "platform/terminal/SixelEncoder.h"
 
 #include "platform/image/PngImage.h"
 
@@ -112,6 +113,48 @@ TEST(PicturePlacement, TheSizeThatShowsTheCanvasAtItsOwnSize) {
     EXPECT_EQ(kitty.columns, 72);
 }
 
+TEST(PicturePlacement, SixelDisplayModeWhereTheLastRowMakesThePictureLarger) {
+    struct Case {
+        const char* name;
+        PictureMode mode;
+        bool displayModeKnown;
+        int rows, columns;
+        PicturePlacement expected;
+    };
+    const PixelSize limit{1000, 1000};
+    const Case cases[] = {
+        {"display mode: the canvas in 80 x 30", PictureMode::Sixel, true, 30, 80,
+         PicturePlacement{0, 0, 30, 80, 640, 480, true}},
+        {"without it, the last row stays free", PictureMode::Sixel, false, 30, 80,
+         PicturePlacement{0, 1, 29, 77, 616, 462, false}},
+        {"a free row to spare: no display mode needed", PictureMode::Sixel, true, 31, 80,
+         PicturePlacement{0, 0, 30, 80, 640, 480, false}},
+        {"centred by the margin drawn into the image", PictureMode::Sixel, true, 29, 90,
+         PicturePlacement{0, 6, 29, 77, 616, 462, true}},
+        // 60 columns of margin and the canvas make 1120 pixels, more than xterm shows.
+        {"an image with its margin too wide for the terminal", PictureMode::Sixel, true, 30, 200,
+         PicturePlacement{0, 61, 29, 77, 616, 462, false}},
+        {"kitty places without moving the cursor", PictureMode::Kitty, false, 30, 80,
+         PicturePlacement{0, 0, 30, 80, 640, 480, false}},
+        {"an inline image keeps the last row free", PictureMode::Iterm2, true, 30, 80,
+         PicturePlacement{0, 1, 29, 77, 616, 462, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPicture picture(c.mode, c.displayModeKnown);
+        auto got =
+            picture.place(c.rows, c.columns, {8, 16},
+                          c.mode == PictureMode::Sixel ? std::optional(limit) : std::nullopt);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, c.expected)
+            << got->row << " " << got->column << " " << got->rows << " " << got->columns << " "
+            << got->width << " " << got->height << " " << got->displayMode;
+    }
+    EXPECT_EQ(
+        cellsForFullSize({8, 16}, PixelPicture(PictureMode::Sixel, true).keepsLastRowFree()).rows,
+        30);
+}
+
 // ---- Encoding --------------------------------------------------------------------------------
 
 // A canvas with something in every colour: stripes and a diagonal.
@@ -143,9 +186,9 @@ TEST(PictureEncoding, Base64) {
     }
 }
 
-TEST(PictureEncoding, NearestNeighbourRepeatsEachPixelAlikeAndPadsWithBlack) {
+TEST(PictureEncoding, WholeMultiplesRepeatEachPixelAlikeAndPadWithBlack) {
     Frame f = sampleCanvas();
-    IndexedImage twice = scaledCanvas(f, 1280, 960, 1290, 970);
+    IndexedImage twice = std::get<IndexedImage>(canvasImage(f, {1280, 960}, {1290, 970}));
     ASSERT_EQ(twice.width, 1290);
     ASSERT_EQ(twice.height, 970);
     for (int y = 0; y < 960; y += 37) {
@@ -155,16 +198,38 @@ TEST(PictureEncoding, NearestNeighbourRepeatsEachPixelAlikeAndPadsWithBlack) {
     }
     EXPECT_EQ(twice.index(1285, 10), 0);
     EXPECT_EQ(twice.index(10, 965), 0);
-    // Scaled down, each pixel is the one under its centre.
-    IndexedImage smaller = scaledCanvas(f, 512, 384, 512, 384);
-    EXPECT_EQ(smaller.index(100, 100), f.pixel(125, 125));
-    EXPECT_EQ(smaller.index(0, 0), f.pixel(0, 0));
-    EXPECT_EQ(smaller.index(511, 383), f.pixel(639, 479));
+    // Placed further in, with black before it.
+    IndexedImage moved = std::get<IndexedImage>(canvasImage(f, {640, 480}, {700, 500}, 24, 16));
+    EXPECT_EQ(moved.index(23, 100), 0);
+    EXPECT_EQ(moved.index(24 + 100, 16 + 100), f.pixel(100, 100));
+    EXPECT_EQ(moved.index(24 + 639, 16 + 479), f.pixel(639, 479));
+}
+
+TEST(PictureEncoding, BelowTheCanvasSizeEveryPixelIsTheMeanOfWhatItCovers) {
+    Frame f = sampleCanvas();
+    // Half size: each pixel the mean of exactly four.
+    RgbImage half = std::get<RgbImage>(canvasImage(f, {320, 240}, {330, 240}));
+    ASSERT_EQ(half.width, 330);
+    for (int y = 0; y < 240; y += 7) {
+        for (int x = 0; x < 320; x += 3) {
+            int r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                Rgb c = f.palette[f.pixel(2 * x + k % 2, 2 * y + k / 2)];
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+            Rgb want{static_cast<std::uint8_t>((r + 2) / 4), static_cast<std::uint8_t>((g + 2) / 4),
+                     static_cast<std::uint8_t>((b + 2) / 4)};
+            ASSERT_EQ(half.at(x, y), want) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(half.at(325, 10), (Rgb{0, 0, 0}));
 }
 
 TEST(PictureEncoding, KittyChunksOfAPngThatDecodesToThePicture) {
     Frame f = sampleCanvas();
-    IndexedImage image = scaledCanvas(f, 640, 480, 640, 480);
+    IndexedImage image = std::get<IndexedImage>(canvasImage(f, {640, 480}, {640, 480}));
     std::string bytes = kittyImage(image, 7);
     std::string payload;
     std::size_t at = 0;
@@ -207,7 +272,8 @@ TEST(PictureEncoding, KittyChunksOfAPngThatDecodesToThePicture) {
 }
 
 TEST(PictureEncoding, Iterm2InlineImageOfItsOwnSize) {
-    IndexedImage image = scaledCanvas(sampleCanvas(), 640, 480, 640, 480);
+    IndexedImage image =
+        std::get<IndexedImage>(canvasImage(sampleCanvas(), {640, 480}, {640, 480}));
     std::string bytes = iterm2Image(image);
     ASSERT_TRUE(bytes.starts_with("\x1b]1337;File=inline=1;size="));
     ASSERT_TRUE(bytes.ends_with("\a"));
@@ -224,8 +290,10 @@ TEST(PictureEncoding, SixelOnlyForTheSizeChafaMakesOfTheCells) {
     EXPECT_EQ(sixelImageSize(80, 30, {8, 16}).height, 480);
     EXPECT_EQ(sixelImageSize(80, 31, {8, 16}).height, 492); // whole bands of six
     EXPECT_EQ(sixelImageSize(92, 32, {7, 15}).width, 644);
-    IndexedImage wrong = scaledCanvas(sampleCanvas(), 640, 480, 640, 480);
+    CanvasImage wrong = canvasImage(sampleCanvas(), {640, 480}, {640, 480});
     EXPECT_THROW(sixelImage(wrong, 80, 31, {8, 16}), std::invalid_argument);
+    CanvasImage smaller = canvasImage(sampleCanvas(), {600, 450}, {600, 450});
+    EXPECT_THROW(sixelImage(smaller, 80, 31, {8, 16}), std::invalid_argument);
 }
 
 TEST(PictureEncoding, SixelDecodesToThePicture) {
@@ -236,7 +304,8 @@ TEST(PictureEncoding, SixelDecodesToThePicture) {
     CellSize cell{7, 15};
     PixelSize size = sixelImageSize(92, 32, cell);
     Frame f = sampleCanvas();
-    IndexedImage image = scaledCanvas(f, 640, 480, size.width, size.height);
+    IndexedImage image =
+        std::get<IndexedImage>(canvasImage(f, {640, 480}, {size.width, size.height}));
     std::string six = sixelImage(image, 92, 32, cell);
     ASSERT_TRUE(six.starts_with("\x1bP"));
     ASSERT_TRUE(six.ends_with("\x1b\\"));
@@ -273,6 +342,46 @@ TEST(PictureEncoding, SixelDecodesToThePicture) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(SixelEncoder, FewColoursAreKeptExactlyAndManyStayNearTheirOwn) {
+    RgbImage few{40, 30, {}};
+    for (int i = 0; i < 40 * 30; ++i) {
+        few.pixels.push_back({static_cast<std::uint8_t>(i % 200), 7, 9});
+    }
+    IndexedImage exact = reduceColours(few, 256);
+    ASSERT_EQ(exact.palette.size(), 200u);
+    for (int i = 0; i < 40 * 30; ++i) {
+        ASSERT_EQ(exact.palette[exact.pixels[i]], few.pixels[i]);
+    }
+    // 4096 colours, none of them common: every pixel stays within the group's step.
+    RgbImage many{64, 64, {}};
+    for (int i = 0; i < 64 * 64; ++i) {
+        many.pixels.push_back({static_cast<std::uint8_t>(i % 64), static_cast<std::uint8_t>(i / 64),
+                               static_cast<std::uint8_t>(100 + i % 7)});
+    }
+    IndexedImage reduced = reduceColours(many, 256);
+    ASSERT_LE(reduced.palette.size(), 256u);
+    int largest = 0;
+    for (int i = 0; i < 64 * 64; ++i) {
+        Rgb a = reduced.palette[reduced.pixels[i]];
+        Rgb b = many.pixels[i];
+        largest =
+            std::max({largest, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+    EXPECT_LE(largest, 8);
+}
+
+TEST(SixelEncoder, TheShapeOfTheSixels) {
+    // Two colours over 3 x 7 pixels: two bands, the second one pixel high.
+    IndexedImage image{3,
+                       7,
+                       {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1},
+                       {Rgb{0, 0, 0}, Rgb{255, 128, 0}}};
+    EXPECT_EQ(encodeSixels(image), "\x1bP0;1;0q\"1;1;3;7#0;2;0;0;0#1;2;100;50;0"
+                                   "#0~}~$#1?@-#1@@@\x1b\\");
+    IndexedImage wide{10, 1, std::vector<std::uint8_t>(10, 0), {Rgb{}}};
+    EXPECT_EQ(encodeSixels(wide), "\x1bP0;1;0q\"1;1;10;1#0;2;0;0;0#0!10@\x1b\\");
+}
+
 // ---- When it is sent -------------------------------------------------------------------------
 
 int count(const std::string& text, std::string_view what) {
@@ -282,6 +391,20 @@ int count(const std::string& text, std::string_view what) {
         ++n;
     }
     return n;
+}
+
+TEST(PixelPicture, DisplayModeIsSetForTheImageAndResetAfterIt) {
+    PixelPicture picture(PictureMode::Sixel, true);
+    std::string bytes = picture.show(sampleCanvas(), 30, 80, {8, 16}, PixelSize{1000, 1000});
+    std::size_t on = bytes.find("\x1b[?80h");
+    std::size_t image = bytes.find("\x1bP");
+    std::size_t off = bytes.find("\x1b[?80l");
+    ASSERT_NE(on, std::string::npos);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_EQ(image, on + 6);
+    EXPECT_EQ(off, bytes.find("\x1b\\", image) + 2);
+    PixelPicture without(PictureMode::Sixel, false);
+    EXPECT_EQ(without.show(sampleCanvas(), 30, 80, {8, 16}).find("\x1b[?80h"), std::string::npos);
 }
 
 TEST(PixelPicture, SentOncePerChangeOfThePictureAndReplacedInPlace) {

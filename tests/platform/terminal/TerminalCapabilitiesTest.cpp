@@ -249,6 +249,59 @@ TEST(TerminalCapabilities, TheCellSizeFromTheReportElseFromPlausibleWindowPixels
         }
         EXPECT_EQ(caps.cellSize(c.fromWindow), c.cell) << c.name;
     }
+    // Pixels chosen by the user where nothing tells the cell size: the display's own.
+    TerminalCapabilities chosen(environmentOf({"TERM=xterm"}));
+    chosen.choosePictureMode(PictureMode::Sixel);
+    EXPECT_EQ(chosen.cellSize(std::nullopt), (CellSize{8, 16}));
+    EXPECT_EQ(chosen.pictureMode(CellSize{8, 16}), PictureMode::Sixel);
+    chosen.choosePictureMode(PictureMode::Cells);
+    EXPECT_EQ(chosen.cellSize(std::nullopt), std::nullopt);
+    chosen.take({Kind::DeviceAttributes, "?63;4"});
+    EXPECT_EQ(chosen.pictureMode(CellSize{8, 16}), PictureMode::Cells);
+}
+
+TEST(TerminalCapabilities, SixelDisplayModeOnlyWhereTheTerminalIsKnownToHonourIt) {
+    struct Case {
+        std::vector<std::string> variables;
+        std::string version; // the XTVERSION answer; empty: none
+        bool displayMode;
+    };
+    const Case cases[] = {
+        {{"TERM=xterm"}, "XTerm(379)", true},
+        {{"TERM=xterm"}, "XTerm(369)", true},
+        // Before patch 369 xterm read the mode the other way round.
+        {{"TERM=xterm"}, "XTerm(368)", false},
+        {{"TERM=xterm"}, "XTerm()", false},
+        {{"TERM=xterm"}, "XTerm(3x9)", false},
+        {{"TERM=xterm"}, "", false},
+        {{"TERM=foot"}, "foot(1.13.1)", true},
+        {{"TERM=xterm-kitty"}, "kitty(0.26.5)", false},
+        {{"TERM=xterm-256color"}, "WezTerm 20230712", false},
+        // mlterm does not answer XTVERSION: its variables tell.
+        {{"TERM=mlterm"}, "", true},
+        {{"TERM=xterm", "MLTERM=3.9.0"}, "", true},
+        // A terminal that answers is what it says, whatever the variables it inherited.
+        {{"TERM=xterm", "MLTERM=3.9.0"}, "XTerm(368)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variables[0] + " " + c.version);
+        TerminalCapabilities caps(environmentOf(c.variables));
+        if (!c.version.empty()) {
+            caps.take({Kind::Version, c.version});
+        }
+        EXPECT_EQ(caps.sixelDisplayMode(), c.displayMode);
+    }
+    EXPECT_NE(TerminalCapabilities::queryBytes().find("\x1b[>0q"), std::string::npos);
+}
+
+TEST(TerminalCapabilities, TheModesByName) {
+    for (PictureMode mode :
+         {PictureMode::Cells, PictureMode::Sixel, PictureMode::Kitty, PictureMode::Iterm2}) {
+        EXPECT_EQ(pictureModeNamed(pictureModeName(mode)), mode);
+    }
+    EXPECT_EQ(pictureModeNamed("auto"), std::nullopt);
+    EXPECT_EQ(pictureModeNamed("Sixel"), std::nullopt);
+    EXPECT_EQ(pictureModeNamed(""), std::nullopt);
 }
 
 TEST(TerminalCapabilities, WindowPixelsAreNotTrustedInsideTmux) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window/RgbImage.h"
+#include "platform/image/RgbImage.h"
 
 #include <algorithm>
 #include <cstddef>

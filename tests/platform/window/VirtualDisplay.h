@@ -3,7 +3,7 @@
 // A virtual X server for tests (Xvfb) with what a test does on it: start programs, type with
 // xdotool, take screenshots of a window, close it as a window manager would.
 
-#include "platform/window/RgbImage.h"
+#include "platform/image/RgbImage.h"
 
 #include <chrono>
 #include <optional>

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/image/IndexedImage.h"
+#include "platform/image/RgbImage.h"
+
+namespace molveran {
+
+// A size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PixelSize&) const = default;
+};
+
+// The largest picture of the canvas's shape (4:3) that `room` holds: the largest whole multiple
+// of 640 x 480 (every pixel repeated alike, so the picture stays crisp), or, in a room smaller
+// than the canvas, the largest size made of whole units of 4 * unit x 3 * unit pixels (exactly
+// 4:3; a unit of 2 makes heights of whole sixel bands). {0, 0} when not even one unit fits.
+PixelSize fitCanvas(PixelSize room, int unit = 1);
+
+// Whether a picture of this size shows an image of `source` size with every pixel repeated
+// alike: the same whole factor (1 included) across and down.
+bool isWholeMultiple(PixelSize picture, PixelSize source);
+
+// The image scaled to width x height by nearest neighbour: each target pixel takes the source
+// pixel under its centre. A whole factor repeats every pixel exactly that often; the palette
+// stays the image's own.
+IndexedImage scaleNearest(const IndexedImage& image, int width, int height);
+
+// The image scaled to width x height by area averaging: every target pixel covers a rectangle
+// of the source, and its colour is the mean of the source pixels there, each weighted by how
+// much of it the rectangle covers. Shrunk this way no line or stroke is lost: one thinner than
+// a target pixel shows as a paler line, not as a gap. Exact integer arithmetic, so the result
+// is the same on every machine.
+RgbImage scaleAreaAverage(const IndexedImage& image, int width, int height);
+
+// The image in true colours, pixel for pixel.
+RgbImage toRgb(const IndexedImage& image);
+
+} // namespace molveran
