@@ -183,4 +183,19 @@ TEST(StandardOptions, EveryProgramAnswersWithoutTouchingTheTerminal) {
     }
 }
 
+TEST(StandardOptions, APictureModeThatDoesNotExistIsRefusedBeforeTheTerminalIsTouched) {
+    for (const char* argument : {"--picture=sixels", "--picture=", "--picture"}) {
+        SCOPED_TRACE(argument);
+        TerminalRun run = runOnTerminal(MOLVERAN_PROGRAM, {argument});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.terminal, "");
+        EXPECT_TRUE(sameSettings(run.before, run.after));
+        EXPECT_EQ(run.errors.rfind("molveran: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find("molveran --help"), std::string::npos) << run.errors;
+    }
+    // Named in the help, with every mode.
+    TerminalRun help = runOnTerminal(MOLVERAN_PROGRAM, {"--help"});
+    EXPECT_NE(help.terminal.find("--picture=auto|sixel|kitty|iterm2|cells"), std::string::npos);
+}
+
 } // namespace

@@ -138,7 +138,12 @@ PtyProgram::PtyProgram(const std::string& program, Options options)
     }
     envp.push_back(nullptr);
     std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char*> argv = {path.data()};
+    for (std::string& a : arguments) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
 
     int pidPipe[2];
     if (pipe2(pidPipe, O_CLOEXEC) != 0) {
@@ -152,7 +157,7 @@ PtyProgram::PtyProgram(const std::string& program, Options options)
         close(master_);
         close(pidPipe[0]);
         // The slave was opened close-on-exec; the shell's copies on 0, 1 and 2 are not.
-        runShell(slave_, path.c_str(), argv, envp.data(), pidPipe[1]);
+        runShell(slave_, path.c_str(), argv.data(), envp.data(), pidPipe[1]);
     }
     close(pidPipe[1]);
     if (read(pidPipe[0], &program_, sizeof program_) != sizeof program_) {

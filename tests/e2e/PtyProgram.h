@@ -25,6 +25,8 @@ public:
     struct Options {
         int rows = 25;
         int columns = 80;
+        // The program's command line after its name.
+        std::vector<std::string> arguments;
         // The environment of the program (TERM, COLORTERM, ...); PATH and HOME are added.
         std::vector<std::string> environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
         // Act on the program's window-size requests (CSI 8 ; rows ; columns t) as a terminal

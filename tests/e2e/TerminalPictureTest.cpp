@@ -718,6 +718,36 @@ TEST(TerminalPixels, ACrashStillTakesTheKittyImageAway) {
     }
 }
 
+TEST(TerminalPixels, APictureModeChosenOnTheCommandLineOutranksWhatTheTerminalSays) {
+    {
+        // A sixel terminal told to show cells.
+        PtyProgram::Options o = sixelTerminal(31, 80);
+        o.arguments = {"--picture=cells"};
+        PtyProgram p(program, o);
+        runDesign(p);
+        ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+        p.pump(100ms);
+        EXPECT_TRUE(sixels(p.output()).empty());
+        EXPECT_NE(p.screenText().find("2N5089"), std::string::npos);
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+    }
+    {
+        // A terminal that says nothing of images, and no cell size: kitty with cells of 8 x 16.
+        PtyProgram::Options o = terminal(30, 80, {"TERM=xterm-256color"});
+        o.arguments = {"--picture=kitty"};
+        PtyProgram p(program, o);
+        runDesign(p);
+        ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); }))
+            << p.screenText();
+        IndexedImage image = decodePng(kittyPictures(p.output()).back());
+        EXPECT_EQ(image.width, CanvasWidth);
+        EXPECT_EQ(image.height, CanvasHeight);
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+    }
+}
+
 TEST(TerminalPixels, TheTerminalsOwnAnswerOutranksItsEnvironment) {
     // A kitty environment inherited by a terminal that answers DA1 without the kitty answer
     // and without sixel: cells.

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 constexpr molveran::ProgramText program{
     "molveran",
-    "usage: molveran [--help] [--version]\n"
+    "usage: molveran [--picture=auto|sixel|kitty|iterm2|cells] [--help] [--version]\n"
     "\n"
     "Designs a two-transistor astable multivibrator in the terminal it is started from:\n"
     "answer the four questions of the form (N or P, the supply voltage, the frequency, the\n"
@@ -27,8 +29,11 @@ constexpr molveran::ProgramText program{
     "Y or N at \"Do you wish to do another\". Ctrl+C at a question shows *Break*, waits for a\n"
     "key and ends.\n"
     "\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "  --picture=MODE  how the schematic is shown: auto (the default) asks the terminal and\n"
+    "                  reads its variables; sixel, kitty or iterm2 send that kind of image;\n"
+    "                  cells draws it with characters. For a terminal recognised wrongly.\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
     "\n"
     "Exit status 0 after Q, N or Ctrl+C; 255 after a fatal error (a table file missing or\n"
     "damaged); 1 when there is no terminal or no table files; 2 for a bad command line.\n"
@@ -41,8 +46,26 @@ int main(int argc, char** argv) {
     if (!ensureStandardDescriptors()) {
         return 1; // not even standard error could be opened to say so
     }
-    if (auto status = answerCommandLine(program, argc, argv)) {
-        return *status;
+    // --picture=MODE, and the options every program answers.
+    std::optional<PictureMode> picture;
+    constexpr std::string_view pictureOption = "--picture=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (auto status = answerStandardOption(program, argument)) {
+            return *status;
+        }
+        if (argument.starts_with(pictureOption)) {
+            const std::string_view mode = argument.substr(pictureOption.size());
+            picture = pictureModeNamed(mode);
+            if (!picture && mode != "auto") {
+                return refuseCommandLine(program, "unknown picture mode " + std::string(mode) +
+                                                      " (auto, sixel, kitty, iterm2 or cells)");
+            }
+            continue;
+        }
+        return refuseCommandLine(
+            program, (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                         std::string(argument));
     }
     const std::optional<std::filesystem::path> data = findProgramData(program);
     if (!data) {
@@ -53,7 +76,7 @@ int main(int argc, char** argv) {
     {
         std::optional<TerminalHost> host;
         try {
-            host.emplace();
+            host.emplace(picture);
         } catch (const TerminalUnavailable& e) {
             std::fprintf(stderr, "molveran: %s\n", e.what());
             return 1;
