@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/terminal/CellSymbols.h"
 #include "platform/terminal/TerminalCell.h"
 
 #include <array>
@@ -8,17 +9,6 @@
 #include <vector>
 
 namespace molveran {
-
-// Which symbols a cell picture may use.
-enum class SymbolSet : std::uint8_t {
-    // Block elements and box drawing as DejaVu Sans Mono and Noto Sans Mono have them, and as
-    // terminals that draw these ranges themselves show them: halves, quadrants, eighths, light
-    // lines with their corners, junctions, rounded corners and diagonals.
-    Common,
-    // Only the symbols of code page 437 (full and half blocks, light lines, corners and
-    // junctions), which every console font has, the Linux console's included.
-    Cp437,
-};
 
 // The canvas on 80 x 30 terminal cells, one per text cell of the canvas. A cell whose last
 // content is a printed character shows that character in its colour on black. Every other cell
@@ -68,23 +58,6 @@ private:
     };
 
     TerminalCell match(const Surroundings& around, const Palette& palette) const;
-
-    struct Symbol {
-        char32_t ch;
-        std::array<std::uint8_t, CellHeight> rows; // leftmost pixel in the highest bit
-        // For each pixel, how far the nearest pixel of the symbol's ink is, and the nearest
-        // pixel outside it.
-        std::array<float, CellWidth * CellHeight> near;
-        std::array<float, CellWidth * CellHeight> nearInverse;
-        std::uint8_t links;        // a line's neighbours (up, down, left, right); 0 for blocks
-        bool slanted;              // a diagonal line
-        std::uint8_t edges;        // the edges the symbol's ink reaches
-        std::uint8_t edgesInverse; // the edges the rest of the cell reaches
-    };
-
-    static std::vector<Symbol> buildSymbols(SymbolSet set);
-    // The symbols of a set, made once when first asked for and shared by every picture.
-    static const std::vector<Symbol>& symbols(SymbolSet set);
 
     SymbolSet set_;
     bool brightBackgrounds_ = true;
