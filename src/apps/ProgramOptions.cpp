@@ -1,5 +1,7 @@
 #include "ProgramOptions.h"
 
+#include "platform/Utf8.h"
+
 #include <cstdio>
 #include <string>
 
@@ -37,7 +39,7 @@ std::optional<int> answerStandardOption(const ProgramText& program, std::string_
 }
 
 int refuseCommandLine(const ProgramText& program, std::string_view why) {
-    std::string line = std::string(program.name) + ": " + std::string(why) + " (" +
+    std::string line = std::string(program.name) + ": " + shownSafely(why) + " (" +
                        std::string(program.name) + " --help shows the usage)\n";
     std::fputs(line.c_str(), stderr);
     return 2;

@@ -24,6 +24,8 @@ constexpr SiteRow sites[] = {
     {TableSite::RecordOutOfRange, "Bad record number", 0x4E2D0029},
     {TableSite::ReadFailed, "Device I/O error", 0x4E2D0034},
     {TableSite::NoRecordBefore, "Bad record number", 0x83940040},
+    {TableSite::TooLarge, "File too large", 0x4E2D0024},
+    {TableSite::BadRecord, "Bad record", 0x4E2D0038},
 };
 
 const SiteRow& rowOf(TableSite site) {

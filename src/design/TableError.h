@@ -21,6 +21,8 @@ enum class TableSite : std::uint8_t {
     RecordOutOfRange, // a record number outside 1 to the record count
     ReadFailed,       // a record cannot be read
     NoRecordBefore,   // the first value is already above the target
+    TooLarge,         // far larger than any table of standard values (checked before reading)
+    BadRecord,        // a value that is no resistance: not a number, infinite, zero or negative
 };
 
 // A table failure as a value: thrown by the table reader, reported by the stage that faces

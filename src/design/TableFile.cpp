@@ -2,6 +2,7 @@
 
 #include "design/SinglePrecision.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -38,6 +39,9 @@ TableFile::TableFile(const std::filesystem::path& file) {
     if (length == 0) {
         fail(TableSite::Empty);
     }
+    if (static_cast<std::uintmax_t>(length) > maximumLength) {
+        fail(TableSite::TooLarge);
+    }
     if (length % static_cast<std::streamoff>(recordLength) != 0) {
         fail(TableSite::BadLength);
     }
@@ -67,6 +71,9 @@ float TableFile::record(std::size_t n) {
     double value = 0;
     static_assert(sizeof value == sizeof bits);
     std::memcpy(&value, &bits, sizeof value);
+    if (!(value > 0) || std::isinf(value)) {
+        fail(TableSite::BadRecord);
+    }
     return toSingle(value);
 }
 

@@ -90,4 +90,25 @@ std::optional<char32_t> takeUtf8(std::string_view& text) {
     return std::nullopt;
 }
 
+std::string shownSafely(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    auto escaped = [](std::uint8_t b) { return std::string{'\\', 'x', hex[b >> 4], hex[b & 0xF]}; };
+    std::string out;
+    while (!text.empty()) {
+        std::string_view before = text;
+        std::optional<char32_t> c = takeUtf8(text);
+        std::string_view bytes = before.substr(0, before.size() - text.size());
+        if (!c || *c < 0x20 || (*c >= 0x7F && *c < 0xA0)) {
+            for (char b : bytes) {
+                out += escaped(static_cast<std::uint8_t>(b));
+            }
+        } else if (*c == '\\') {
+            out += "\\\\";
+        } else {
+            out += bytes;
+        }
+    }
+    return out;
+}
+
 } // namespace molveran

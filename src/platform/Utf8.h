@@ -46,4 +46,10 @@ private:
 // (always at least one).
 std::optional<char32_t> takeUtf8(std::string_view& text);
 
+// The text as it may be shown in a message or a file that a terminal or another program
+// reads: control characters (C0, DEL and C1, whose bytes a terminal obeys, so that an argument
+// could set a window's title or clear the screen) and bytes that are no UTF-8 are written as
+// \xNN, a backslash as \\; every other character stays as it is.
+std::string shownSafely(std::string_view text);
+
 } // namespace molveran

@@ -30,6 +30,8 @@ TEST(TableError, EachSiteHasItsTextAndItsFixedAddress) {
         {TableSite::RecordOutOfRange, "Bad record number", 0x4E2D0029},
         {TableSite::ReadFailed, "Device I/O error", 0x4E2D0034},
         {TableSite::NoRecordBefore, "Bad record number", 0x83940040},
+        {TableSite::TooLarge, "File too large", 0x4E2D0024},
+        {TableSite::BadRecord, "Bad record", 0x4E2D0038},
     };
     std::set<TableSite> seen;
     for (const Case& c : cases) {
@@ -40,7 +42,7 @@ TEST(TableError, EachSiteHasItsTextAndItsFixedAddress) {
         seen.insert(c.site);
     }
     // Every site is in the table above.
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(TableSite::NoRecordBefore) + 1);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(TableSite::BadRecord) + 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -192,6 +193,34 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_directory(t.dataDirectory() / "5RESARY.DAT");
                    },
                    "Path/File access error"},
+        // Far larger than any table: refused before a record is read (16 GB once kept the
+        // program from answering for minutes).
+        TableFault{"TableFarTooLarge",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       std::filesystem::resize_file(t.dataDirectory() / "5RESARY.DAT",
+                                                    std::uintmax_t{16} << 30);
+                   },
+                   "File too large"},
+        TableFault{
+            "TableOfNotANumber",
+            [](ProgramTree& t) {
+                t.installTables(tables);
+                t.writeTable("5RESARY.DAT", ProgramTree::tableBytes({std::nan(""), std::nan("")}));
+            },
+            "Bad record"},
+        TableFault{"TableOfNegativeValues",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       t.writeTable("5RESARY.DAT", ProgramTree::tableBytes({-1e7, -10, 1e7}));
+                   },
+                   "Bad record"},
+        TableFault{"TableOfZeros",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       t.writeTable("5RESARY.DAT", std::string(4096, '\0'));
+                   },
+                   "Bad record"},
         TableFault{"TableCutAtARecordEndHasNoValueAboveTheTargets",
                    [](ProgramTree& t) {
                        t.installTables(tables);

@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "molveran-netlist: type \"q\": Q ends the program on the form\n"},
         RefusalCase{{"n", "12", "20", "s"},
                     "molveran-netlist: tolerance \"s\": S starts the design over on the form\n"},
+        // Bytes a terminal would obey are shown escaped, never sent to it.
+        RefusalCase{{"\x1b]0;title\x07", "9", "1000", "5"},
+                    "molveran-netlist: type \"\\x1B]0;title\\x07\": holds a character that "
+                    "cannot be typed on the form\n"},
+        RefusalCase{{"--\x1b[2J"},
+                    "molveran-netlist: unknown option --\\x1B[2J (molveran-netlist --help shows "
+                    "the usage)\n"},
         RefusalCase{{"n", "12", "20"}, "molveran-netlist: four answers are needed, 3 given\n"},
         RefusalCase{{}, "molveran-netlist: four answers are needed, 0 given\n"}));
 

@@ -87,5 +87,33 @@ TEST(Utf8Decoder, ReadsBackWhatUtf8Writes) {
     }
 }
 
+// What a message may show of a text from outside: no byte a terminal would obey.
+TEST(ShownSafely, ControlsAndBrokenBytesAreEscapedEverythingElseStays) {
+    struct Case {
+        std::string_view text;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"12", "12"},
+        {"-12.5e3", "-12.5e3"},
+        {"\u03a9 \u00e9", "\u03a9 \u00e9"},         // letters of every script stay
+        {"\x1b]0;title\x07", "\\x1B]0;title\\x07"}, // a window title
+        {"\x1b[2J", "\\x1B[2J"},                    // clearing the screen
+        {"1\n.control", "1\\x0A.control"},          // a new line in a netlist comment
+        {"\x7f", "\\x7F"},                          // DEL
+        {"\xc2\x9b"
+         "2J",
+         "\\xC2\\x9B2J"}, // C1 CSI, as UTF-8
+        {"\x9b"
+         "2J",
+         "\\x9B2J"},                // C1 CSI as a bare byte
+        {"\xff\xfe", "\\xFF\\xFE"}, // no UTF-8 at all
+        {"a\\b", "a\\\\b"},         // a backslash cannot fake an escape
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownSafely(c.text), c.shown) << c.shown;
+    }
+}
+
 } // namespace
 } // namespace molveran

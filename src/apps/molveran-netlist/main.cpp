@@ -7,6 +7,7 @@
 #include "netlist/FormReplay.h"
 #include "netlist/ModelCard.h"
 #include "netlist/NetlistWriter.h"
+#include "platform/Utf8.h"
 
 #include <iostream>
 #include <string>
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     std::string caption = "Answers typed into the form:";
     for (int i = 0; i < 4; ++i) {
         answers.answers[static_cast<std::size_t>(i)] = argv[first + i];
-        caption += " " + inQuotes(argv[first + i]);
+        caption += " " + inQuotes(shownSafely(argv[first + i]));
     }
 
     const std::optional<std::filesystem::path> found = findProgramData(program);
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path& data = *found;
     ReplayResult result = FormReplay(data).replay(answers);
     if (result.outcome != ReplayResult::Outcome::Designed) {
-        std::cerr << "molveran-netlist: " << result.message << "\n";
+        std::cerr << "molveran-netlist: " << shownSafely(result.message) << "\n";
         return result.outcome == ReplayResult::Outcome::Refused ? 2 : 1;
     }
 
