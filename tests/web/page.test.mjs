@@ -246,6 +246,26 @@ describe("the page", { concurrency: false }, () => {
         await page.setViewport({ width: 1400, height: 1200, deviceScaleFactor: 1 });
     });
 
+    it("blinks the cursor at a line prompt, as the display does at 70 frames a second", async () => {
+        await open();
+        await page.evaluate(() => window.molveran.holdBlink(false));
+        // The title's prompt waits with the cursor after "Press <ENTER> to continue.": sample
+        // its cell's bottom scan line for a little more than two blink phases (2 x 8 frames).
+        const seen = await page.evaluate(async () => {
+            const context = document.getElementById("screen").getContext("2d");
+            const samples = new Set();
+            const until = performance.now() + 400;
+            while (performance.now() < until) {
+                const row = context.getImageData(0, 24 * 16 + 15, 640, 1).data;
+                samples.add(Array.from(row).join(","));
+                await new Promise((resolve) => setTimeout(resolve, 10));
+            }
+            return samples.size;
+        });
+        assert.equal(seen, 2, "the cursor's scan line should take exactly two looks");
+        await page.evaluate(() => window.molveran.holdBlink(true));
+    });
+
     it("draws a whole NPN design, and Y gives the form again", async () => {
         await open();
         const npn = "{Enter}n{Enter}9{Enter}150{Enter}5{Enter}";
@@ -272,6 +292,23 @@ describe("the page", { concurrency: false }, () => {
         await type(script);
         await expectPicture(script);
         assert.equal((await state()).bells, before + 1);
+    });
+
+    it("refuses a character that code page 437 lacks with the bell, and types one it has",
+       async () => {
+        await open();
+        await type("{Enter}");
+        const bells = (await state()).bells;
+        // Characters that a US keyboard cannot type arrive as the browser would send them.
+        await page.evaluate(() => {
+            for (const [key, code] of [["\u20ac", "KeyE"], ["\u00e9", "Digit2"]]) {
+                window.dispatchEvent(new KeyboardEvent("keydown", { key, code, cancelable: true }));
+            }
+        });
+        await settled();
+        assert.equal((await state()).bells, bells + 1);
+        // The accented letter stands where the answer is typed, as code 130 of code page 437.
+        await expectPicture("{Enter}\u00e9");
     });
 
     it("starts over on S", async () => {

@@ -23,6 +23,9 @@ EM_ASYNC_JS(void, webWaitForKey, (double timeoutMs), {
 EM_JS(void, webRingBell, (), {
     molveranPage.bell();
 });
+EM_JS(void, webToggleFullScreen, (), {
+    molveranPage.toggleFullScreen();
+});
 EM_ASYNC_JS(void, webShowEnd, (int status, const char* fault), {
     await molveranPage.showEnd(status, UTF8ToString(fault));
 });
@@ -169,6 +172,8 @@ bool WebHost::keyDown(const WebKeyEvent& event) {
         keys_.push_back(*press.key);
     } else if (press.refuse) {
         bell();
+    } else if (press.toggleFullScreen) {
+        webToggleFullScreen();
     }
     return press.taken();
 }

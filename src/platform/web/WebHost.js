@@ -217,6 +217,19 @@ var molveranPage = (function () {
         }
     };
 
+    // The stage alone on the whole screen, or back in the page (Alt+Enter, as in the window).
+    // Called while the key that asks for it is handled, which the browser requires.
+    page.toggleFullScreen = function () {
+        if (stage === null || typeof stage.requestFullscreen !== "function") {
+            return;
+        }
+        if (document.fullscreenElement) {
+            document.exitFullscreen().catch(() => {});
+        } else {
+            stage.requestFullscreen().catch(() => {});
+        }
+    };
+
     // Shows that the program has ended; resolves when the user starts it again.
     page.showEnd = function (status, fault) {
         attach();

@@ -22,18 +22,20 @@ struct WebKeyEvent {
 
 // What the page does with a keydown event.
 struct WebKeyPress {
-    std::optional<Key> key; // a key for the program
-    bool refuse = false;    // a character the code page does not have: the bell, nothing typed
-    // Whether the event is the program's (the page keeps the browser from acting on it); false
-    // leaves it to the browser, as for Ctrl+R or Ctrl+T.
-    bool taken() const { return key.has_value() || refuse; }
+    std::optional<Key> key;        // a key for the program
+    bool refuse = false;           // a character the code page lacks: the bell, nothing typed
+    bool toggleFullScreen = false; // Alt+Enter
+    // Whether the event is the page's (it keeps the browser from acting on it); false leaves it
+    // to the browser, as for Ctrl+R or Ctrl+T.
+    bool taken() const { return key.has_value() || refuse || toggleFullScreen; }
 };
 
-// Enter, Backspace, Tab and Esc as their characters; the arrows, Home, End, Ins, Del, PgUp, PgDn
-// and F1 to F12 as extended keys with their scan codes, whatever modifiers are held (so Alt+Left
-// does not leave the page), as in the window; Ctrl+C and Ctrl+Break as Break; Alt+letter as the
-// extended key of the letter's scan code, without a character; typed characters in code page 437.
-// Other Ctrl and Meta combinations stay the browser's.
+// As in the window: Enter, Backspace, Tab and Esc as their characters; the arrows, Home, End,
+// Ins, Del, PgUp, PgDn and F1 to F12 as extended keys with their scan codes; Ctrl+C and
+// Ctrl+Break as Break; a key with Alt as the PC's extended key of its place on the keyboard,
+// without a character (so Alt+Left does not leave the page either), and Alt+Enter as the switch
+// to full screen; typed characters in code page 437, AltGr's included. Other Ctrl and Meta
+// combinations stay the browser's.
 WebKeyPress translateWebKey(const WebKeyEvent& event);
 
 } // namespace molveran

@@ -74,7 +74,6 @@ TEST(WebKeys, Table) {
         {"Up", "ArrowUp", 0, "ArrowUp", None, Key::extended(scan::Up)},
         {"Down", "ArrowDown", 0, "ArrowDown", None, Key::extended(scan::Down)},
         {"Left", "ArrowLeft", 0, "ArrowLeft", None, Key::extended(scan::Left)},
-        {"Alt+Left stays on the page", "ArrowLeft", 0, "ArrowLeft", Alt, Key::extended(75)},
         {"Right", "ArrowRight", 0, "ArrowRight", None, Key::extended(scan::Right)},
         {"Home", "Home", 0, "Home", None, Key::extended(71)},
         {"End", "End", 0, "End", None, Key::extended(79)},
@@ -101,20 +100,32 @@ TEST(WebKeys, Table) {
         {"Ctrl+Break", "Cancel", 0, "Pause", Ctrl, Key::breakKey()},
         {"Ctrl+Pause", "Pause", 0, "Pause", Ctrl, Key::breakKey()},
         {"Pause alone", "Pause", 0, "Pause", None, std::nullopt},
-        // Alt+letter: the letter's scan code, no character.
+        // A key with Alt: the PC's extended key of its place, no character.
         {"Alt+A", {}, U'a', "KeyA", Alt, Key::extended(30)},
         {"Alt+Q", {}, U'q', "KeyQ", Alt, Key::extended(16)},
         {"Alt+P", {}, U'p', "KeyP", Alt, Key::extended(25)},
         {"Alt+L", {}, U'l', "KeyL", Alt, Key::extended(38)},
         {"Alt+Z", {}, U'z', "KeyZ", Alt, Key::extended(44)},
         {"Alt+M", {}, U'm', "KeyM", Alt, Key::extended(50)},
+        {"Alt+Q where the layout has A there (AZERTY)", {}, U'a', "KeyQ", Alt, Key::extended(16)},
         {"Alt+S with the character Option gives on a Mac",
          {},
          U'\u00DF',
          "KeyS",
          Alt,
          Key::extended(31)},
-        {"Alt+digit", {}, U'1', "Digit1", Alt, std::nullopt},
+        {"Alt+1", {}, U'1', "Digit1", Alt, Key::extended(120)},
+        {"Alt+0", {}, U'0', "Digit0", Alt, Key::extended(129)},
+        {"Alt+=", {}, U'=', "Equal", Alt, Key::extended(131)},
+        {"Alt+F1", "F1", 0, "F1", Alt, Key::extended(104)},
+        {"Alt+F12", "F12", 0, "F12", Alt, Key::extended(140)},
+        {"Alt+Esc", "Escape", 0, "Escape", Alt, Key::extended(1)},
+        {"Alt+Tab (where the system lets it through)", "Tab", 0, "Tab", Alt, Key::extended(165)},
+        {"Alt+/", {}, U'/', "Slash", Alt, Key::extended(53)},
+        {"Alt+Left stays on the page", "ArrowLeft", 0, "ArrowLeft", Alt, Key::extended(155)},
+        {"Alt+Del", "Delete", 0, "Delete", Alt, Key::extended(163)},
+        {"Alt with a keypad digit composes on a PC", {}, U'5', "Numpad5", Alt, std::nullopt},
+        {"Ctrl+Alt+C is not Break", {}, U'c', "KeyC", Ctrl | Alt, std::nullopt},
         // The browser's and the system's own.
         {"Ctrl+R", {}, U'r', "KeyR", Ctrl, std::nullopt},
         {"Ctrl+V", {}, U'v', "KeyV", Ctrl, std::nullopt},
@@ -129,6 +140,16 @@ TEST(WebKeys, Table) {
         EXPECT_EQ(p.refuse, c.refuse) << c.what;
         EXPECT_EQ(p.taken(), c.expected.has_value() || c.refuse) << c.what;
     }
+}
+
+TEST(WebKeys, AltEnterSwitchesFullScreen) {
+    for (std::string_view code : {"Enter", "NumpadEnter"}) {
+        const WebKeyPress p = press({"Alt+Enter", "Enter", 0, code, Alt, std::nullopt});
+        EXPECT_TRUE(p.toggleFullScreen) << code;
+        EXPECT_FALSE(p.key.has_value()) << code;
+        EXPECT_TRUE(p.taken()) << code;
+    }
+    EXPECT_FALSE(press({"Enter", "Enter", 0, "Enter", None, std::nullopt}).toggleFullScreen);
 }
 
 } // namespace
