@@ -122,11 +122,13 @@ describe("the page", { concurrency: false }, () => {
         url = `http://127.0.0.1:${server.address().port}/`;
         const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
                       "--disable-component-update", "--disable-sync", "--disable-quic",
-                      `--user-data-dir=${profile}`];
+                      // A container's small /dev/shm would otherwise crash the renderer.
+                      "--disable-dev-shm-usage"];
         // Chromium refuses to start as root with its sandbox; only then it goes.
         if (process.getuid?.() === 0) {
             args.push("--no-sandbox");
         }
+        // A fresh, empty profile of its own (puppeteer passes it as --user-data-dir).
         browser = await puppeteer.launch({ executablePath: findBrowser(), headless: true, args,
                                            userDataDir: profile });
         page = await browser.newPage();
