@@ -1,12 +1,14 @@
 #include "netlist/FormReplay.h"
 
 #include "control/DesignCycle.h"
+#include "netlist/AnswerNames.h"
 #include "platform/MemoryHost.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,11 @@ struct DesignCase {
 
 class DesignedAnswers : public testing::TestWithParam<DesignCase> {};
 
+// The case in test names and reports: its answers.
+void PrintTo(const DesignCase& c, std::ostream* out) {
+    *out << test::answersName(c.answers.answers);
+}
+
 // The answers give the design the program itself gives for the same keys.
 TEST_P(DesignedAnswers, GiveTheProgramsOwnDesign) {
     const DesignCase& c = GetParam();
@@ -105,6 +112,11 @@ struct RefusalCase {
 };
 
 class RefusedAnswers : public testing::TestWithParam<RefusalCase> {};
+
+// The case in test names and reports: its answers.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << test::answersName(c.answers.answers);
+}
 
 TEST_P(RefusedAnswers, GiveTheFormsOwnMessage) {
     const RefusalCase& c = GetParam();

@@ -1,10 +1,12 @@
 // molveran-netlist as a user runs it: the four answers on the command line, the netlist on
 // standard output, the form's refusals on standard error with status 2.
 
+#include "netlist/AnswerNames.h"
 #include "netlist/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,11 @@ struct RefusalCase {
 };
 
 class NetlistProgramRefuses : public testing::TestWithParam<RefusalCase> {};
+
+// The case in test names and reports: its answers.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << test::answersName(c.args);
+}
 
 TEST_P(NetlistProgramRefuses, WithStatusTwoAndNoNetlist) {
     ProgramResult run = netlistProgram(GetParam().args);

@@ -1,6 +1,7 @@
 // The designed circuits simulated: molveran-netlist's output piped into ngspice in batch mode,
 // as in "molveran-netlist n 12 20 1 | ngspice -b". Skipped where ngspice is not installed.
 
+#include "netlist/AnswerNames.h"
 #include "netlist/Measurements.h"
 #include "netlist/ProgramRun.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,11 @@ struct HealthyCase {
 };
 
 class HealthyDesign : public testing::TestWithParam<HealthyCase> {};
+
+// The case in test names and reports: its answers.
+void PrintTo(const HealthyCase& c, std::ostream* out) {
+    *out << test::answersName(c.answers);
+}
 
 // A base resistor well above the collector resistor (and below beta times it): the circuit
 // oscillates near the frequency asked for, both halves alike.

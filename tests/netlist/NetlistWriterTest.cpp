@@ -1,6 +1,7 @@
 #include "netlist/NetlistWriter.h"
 
 #include "design/TransistorSelector.h"
+#include "netlist/AnswerNames.h"
 #include "netlist/FormReplay.h"
 #include "netlist/ModelCard.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +86,12 @@ struct CircuitCase {
 };
 
 class NetlistOfDesign : public testing::TestWithParam<CircuitCase> {};
+
+// The case in test names and reports: its answers.
+void PrintTo(const CircuitCase& c, std::ostream* out) {
+    *out << test::answersName(
+        std::vector<std::string_view>{c.type, c.supply, c.frequency, c.tolerance});
+}
 
 // The circuit of the schematic with the record's own values, read back to the last bit.
 TEST_P(NetlistOfDesign, HoldsTheRecordsValuesInTheSchematicsCircuit) {
