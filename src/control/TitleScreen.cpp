@@ -28,10 +28,24 @@ constexpr std::array<std::string_view, 6> description = {
 
 } // namespace
 
-void TitleScreen::showTitleScreen() {
+void TitleScreen::drawBox(int top, int bottom) {
     TextScreen& s = screen_;
     const std::string edge = s.repeatChar(41, horizontal);
     auto box = [&](int code) { return s.repeatChar(1, code); };
+    s.printAt(top, boxInner, edge);
+    s.printAt(top, boxLeft, box(topLeft));
+    s.printAt(top, boxRight, box(topRight));
+    for (int row = top + 1; row < bottom; ++row) {
+        s.printAt(row, boxLeft, box(vertical));
+        s.printAt(row, boxRight, box(vertical));
+    }
+    s.printAt(bottom, boxInner, edge);
+    s.printAt(bottom, boxLeft, box(bottomLeft));
+    s.printAt(bottom, boxRight, box(bottomRight));
+}
+
+void TitleScreen::showTitleScreen() {
+    TextScreen& s = screen_;
 
     s.setColors(1, 3);
     s.clearScreen();
@@ -42,27 +56,8 @@ void TitleScreen::showTitleScreen() {
     screen_.printAt(7, boxInner, s.repeatChar(41, ' '));
 
     s.setColors(14, 9);
-    screen_.printAt(5, boxInner, edge);
-    screen_.printAt(5, boxLeft, box(topLeft));
-    screen_.printAt(5, boxRight, box(topRight));
-    for (int row = 6; row <= 7; ++row) {
-        screen_.printAt(row, boxLeft, box(vertical));
-        screen_.printAt(row, boxRight, box(vertical));
-    }
-    screen_.printAt(8, boxInner, edge);
-    screen_.printAt(8, boxLeft, box(bottomLeft));
-    screen_.printAt(8, boxRight, box(bottomRight));
-
-    screen_.printAt(11, boxInner, edge);
-    screen_.printAt(11, boxLeft, box(topLeft));
-    screen_.printAt(11, boxRight, box(topRight));
-    for (int row = 12; row <= 17; ++row) {
-        screen_.printAt(row, boxLeft, box(vertical));
-        screen_.printAt(row, boxRight, box(vertical));
-    }
-    screen_.printAt(18, boxLeft, box(bottomLeft));
-    screen_.printAt(18, boxRight, box(bottomRight));
-    screen_.printAt(18, boxInner, edge);
+    drawBox(5, 8);
+    drawBox(11, 18);
 
     // Drop shadows, one row down and two columns right of each box.
     s.setColors(0, 0);

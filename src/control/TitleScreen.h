@@ -13,6 +13,9 @@ public:
     void showTitleScreen();
 
 private:
+    // A double-line box on columns 20 to 62 from row top to row bottom.
+    void drawBox(int top, int bottom);
+
     TextScreen& screen_;
 };
 

@@ -109,12 +109,15 @@ std::string ParameterEntry::readField(int row, int column, int width) {
     return screen_.readLine("");
 }
 
-std::optional<FormOutcome> ParameterEntry::askDesignType(bool& isPnp) {
+void ParameterEntry::printBlock(int row, std::initializer_list<std::string_view> lines) {
     screen_.setColors(blockColors.foreground, blockColors.background);
-    screen_.printAt(typeRow - 1, blockColumn, blankLine);
-    screen_.printAt(typeRow, blockColumn, typeQuestion);
-    screen_.printAt(typeRow + 1, blockColumn, typeNote);
-    screen_.printAt(typeRow + 2, blockColumn, blankLine);
+    for (std::string_view line : lines) {
+        screen_.printAt(row++, blockColumn, line);
+    }
+}
+
+std::optional<FormOutcome> ParameterEntry::askDesignType(bool& isPnp) {
+    printBlock(typeRow - 1, {blankLine, typeQuestion, typeNote, blankLine});
 
     const std::string answer = readField(typeRow, typeField, 5);
     if (auto end = endOf(answer)) {
@@ -132,9 +135,7 @@ std::optional<FormOutcome> ParameterEntry::askDesignType(bool& isPnp) {
 std::optional<FormOutcome> ParameterEntry::askNumber(const NumberQuestion& question, float& field,
                                                      bool isPnp) {
     for (;;) {
-        screen_.setColors(blockColors.foreground, blockColors.background);
-        screen_.printAt(question.row, blockColumn, question.text);
-        screen_.printAt(question.row + 1, blockColumn, blankLine);
+        printBlock(question.row, {question.text, blankLine});
 
         const std::string answer = readField(question.row, question.field, question.width);
         screen_.setColors(blockColors.foreground, blockColors.background);
@@ -151,10 +152,7 @@ std::optional<FormOutcome> ParameterEntry::askNumber(const NumberQuestion& quest
 }
 
 std::optional<FormOutcome> ParameterEntry::askTolerance(DesignRecord& record) {
-    screen_.setColors(blockColors.foreground, blockColors.background);
-    screen_.printAt(toleranceRow, blockColumn, toleranceQuestion);
-    screen_.printAt(toleranceRow + 1, blockColumn, toleranceNote);
-    screen_.printAt(toleranceRow + 2, blockColumn, blankLine);
+    printBlock(toleranceRow, {toleranceQuestion, toleranceNote, blankLine});
 
     // The colours stay those of the field: the form returns in them.
     const std::string answer = readField(toleranceRow, toleranceField, 4);

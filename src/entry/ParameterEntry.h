@@ -4,6 +4,7 @@
 #include "design/TransistorSelector.h"
 #include "screen/TextScreen.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ private:
     struct NumberQuestion;
 
     void drawFrame();
+    // Lines of a question block in the block colours, one a row from the row given.
+    void printBlock(int row, std::initializer_list<std::string_view> lines);
     // Prints a blank field in the answer colours, puts the cursor one column into it and reads
     // the answer there.
     std::string readField(int row, int column, int width);

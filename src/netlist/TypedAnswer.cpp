@@ -2,7 +2,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
-#include "screen/TextScreen.h"
+#include "screen/LineEditor.h"
 
 #include <cstdint>
 
@@ -33,7 +33,7 @@ TypedReply typedReply(std::string_view answer) {
     }
     // The line input keeps what fits and asks again for a line it does not take.
     std::optional<std::string> reply =
-        TextScreen::replyOf(std::string_view(*typed).substr(0, TextScreen::maxLineLength));
+        LineEditor::replyOf(std::string_view(*typed).substr(0, LineEditor::maxLineLength));
     return {std::move(reply), "Redo from start"};
 }
 

@@ -1,27 +1,12 @@
 #include "screen/TextScreen.h"
 
+#include "screen/LineEditor.h"
 #include "screen/NumberText.h"
 #include "screen/ProgramEnd.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace molveran {
-
-namespace {
-
-// Runs a function when the scope ends, however it ends.
-template <class F> struct ScopeExit {
-    F f;
-    ~ScopeExit() { f(); }
-};
-template <class F> ScopeExit(F) -> ScopeExit<F>;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-} // namespace
 
 // The 80 x 25 cells of the text screen, written in the screen's current colours.
 class TextScreen::TextCells : public TextSurface {
@@ -268,189 +253,15 @@ void TextScreen::waitForAnyKey() {
 std::string TextScreen::readLine(std::string_view prompt) {
     for (;;) {
         writeChars(prompt);
-        std::string line = editLine();
-        if (auto reply = replyOf(line)) {
+        // The editor is gone (the cursor hidden) before the reply is shown.
+        const std::string line = LineEditor(*this).edit();
+        if (auto reply = LineEditor::replyOf(line)) {
             afterOutput();
             return *reply;
         }
         lineEnd();
         printItem("Redo from start");
         lineEnd();
-    }
-}
-
-std::optional<std::string> TextScreen::replyOf(std::string_view line) {
-    std::size_t i = line.find_first_not_of(" \t\n");
-    if (i == std::string_view::npos) {
-        return std::string();
-    }
-    std::string_view reply;
-    std::string_view rest;
-    if (line[i] == '"') {
-        std::size_t close = line.find('"', i + 1);
-        if (close == std::string_view::npos) {
-            reply = line.substr(i + 1);
-        } else {
-            reply = line.substr(i + 1, close - i - 1);
-            rest = line.substr(close + 1);
-        }
-    } else {
-        std::size_t comma = line.find(',', i);
-        reply =
-            line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
-        if (comma != std::string_view::npos) {
-            rest = line.substr(comma);
-        }
-        while (!reply.empty() && reply.back() == ' ') {
-            reply.remove_suffix(1);
-        }
-    }
-    if (!std::all_of(rest.begin(), rest.end(), isBlank)) {
-        return std::nullopt;
-    }
-    return std::string(reply);
-}
-
-std::string TextScreen::editLine() {
-    // The line is laid out on the screen as it grows: slots[i] is the cell of character i. A
-    // slot, once laid out, stays where it is (moving only with a scroll of the print window),
-    // so editing never scrolls the screen again; a shorter line blanks its unused slots.
-    std::string line;
-    std::size_t index = 0;
-    bool insert = false;
-    Position start{row_, column_};
-    std::vector<Position> slots;
-
-    auto shift = [this](Position& p) {
-        if (p.row <= printWindowLast()) {
-            --p.row;
-        }
-    };
-    onScroll_ = [&] {
-        shift(start);
-        for (auto& p : slots) {
-            shift(p);
-        }
-    };
-    ScopeExit reset{[this] {
-        onScroll_ = nullptr;
-        showCursor(std::nullopt, false);
-    }};
-
-    auto afterLast = [&]() -> Position {
-        return slots.empty() ? start : Position{slots.back().row, slots.back().column + 1};
-    };
-    auto put = [&](std::size_t i, std::uint8_t ch) {
-        if (i < slots.size()) {
-            if (slots[i].row >= 1) {
-                surface_->putChar(slots[i].row, slots[i].column, ch);
-                touch();
-            }
-            return;
-        }
-        Position p = afterLast();
-        row_ = p.row;
-        column_ = p.column;
-        writeChar(ch);
-        slots.push_back({row_, column_ - 1});
-    };
-    auto redrawFrom = [&](std::size_t from) {
-        for (std::size_t i = from; i < line.size(); ++i) {
-            put(i, static_cast<std::uint8_t>(line[i]));
-        }
-        for (std::size_t i = line.size(); i < slots.size(); ++i) {
-            put(i, ' ');
-        }
-    };
-    auto cursorAt = [&]() -> Position { return index < slots.size() ? slots[index] : afterLast(); };
-
-    for (;;) {
-        showCursor(cursorAt(), insert);
-        Key key = *takeKey(true);
-        if (key.kind == Key::Kind::Break) {
-            Position p = cursorAt();
-            row_ = std::max(p.row, 1);
-            column_ = p.column;
-            showCursor(std::nullopt, false);
-            breakProgram();
-        }
-        if (key.kind == Key::Kind::Character) {
-            std::uint8_t c = key.code;
-            if (c == keycode::Enter) {
-                Position p = cursorAt();
-                row_ = std::max(p.row, 1);
-                column_ = p.column;
-                lineEnd();
-                return line;
-            }
-            if (c == keycode::Backspace) {
-                if (index > 0) {
-                    line.erase(--index, 1);
-                    redrawFrom(index);
-                } else if (!line.empty()) {
-                    line.erase(0, 1);
-                    redrawFrom(0);
-                }
-            } else if (c == keycode::Escape) {
-                line.clear();
-                index = 0;
-                redrawFrom(0);
-            } else if (c >= 32) {
-                if (insert || index == line.size()) {
-                    if (line.size() >= maxLineLength) {
-                        soundBell();
-                        continue;
-                    }
-                    line.insert(line.begin() + static_cast<std::ptrdiff_t>(index),
-                                static_cast<char>(c));
-                    redrawFrom(index);
-                } else {
-                    line[index] = static_cast<char>(c);
-                    put(index, c);
-                }
-                ++index;
-            }
-            continue;
-        }
-        switch (key.code) {
-        case scan::Left:
-            if (index > 0) {
-                --index;
-            }
-            break;
-        case scan::Right:
-            if (index < line.size()) {
-                ++index;
-            } else if (line.size() < maxLineLength) {
-                line.push_back(' ');
-                put(index, ' ');
-                ++index;
-            } else {
-                soundBell();
-            }
-            break;
-        case scan::Home:
-            index = 0;
-            break;
-        case scan::End:
-            index = line.size();
-            break;
-        case scan::Del:
-            if (index < line.size()) {
-                line.erase(index, 1);
-                redrawFrom(index);
-            }
-            break;
-        case scan::Ins:
-            insert = !insert;
-            break;
-        case scan::Up:
-        case scan::Down:
-            soundBell();
-            break;
-        default:
-            break;
-        }
     }
 }
 
@@ -506,22 +317,22 @@ void TextScreen::fatalError(std::string_view text, std::uint32_t address) {
     printItem(fatalReportLine(text, address));
     lineEnd();
     lineEnd();
-    printItem("Hit any key to return to system");
-    reportStatus_ = 255;
-    waitForAnyKey();
-    lineEnd();
-    endProcess(255);
+    endAfterAKey(255);
 }
 
 void TextScreen::breakProgram() {
     emptyTypeAhead();
     writeChars("*Break*"); // at the cursor, wherever it stands in the line
     lineEnd();
+    endAfterAKey(0);
+}
+
+void TextScreen::endAfterAKey(int status) {
     printItem("Hit any key to return to system");
-    reportStatus_ = 0;
+    reportStatus_ = status;
     waitForAnyKey();
     lineEnd();
-    endProcess(0);
+    endProcess(status);
 }
 
 void TextScreen::endProgram() {

@@ -70,19 +70,16 @@ public:
     // Hands the frame to the host now if it changed.
     void present();
 
-    // The reply rules of line input: the reply that a typed line gives, or nullopt when the line
-    // must be typed again ("Redo from start").
-    static std::optional<std::string> replyOf(std::string_view line);
-
     // The location shown in a fatal error report: two groups of four hexadecimal digits that
     // name the source file and line of the failing call.
     static std::string failureAddress(const SourceSite& where);
 
     static constexpr auto keyPause = std::chrono::milliseconds(500);
-    // The longest line that can be typed; each character beyond it sounds the bell.
-    static constexpr std::size_t maxLineLength = 255;
 
 private:
+    // Line input edits the line on the engine's cells.
+    friend class LineEditor;
+
     struct Position {
         int row;
         int column;
@@ -103,8 +100,10 @@ private:
     std::optional<Key> fromHost(std::optional<Host::Clock::time_point> deadline);
     void emptyTypeAhead();
     void waitForAnyKey();
-    std::string editLine();
     [[noreturn]] void breakProgram();
+    // The end of a fatal error or Break report: "Hit any key to return to system", the key,
+    // and the end of the process with the status.
+    [[noreturn]] void endAfterAKey(int status);
     [[noreturn]] void endProcess(int status);
 
     void afterOutput();
@@ -123,7 +122,7 @@ private:
     // The status of the report that is waiting for its key, if one is.
     std::optional<int> reportStatus_;
     std::deque<Key> typeAhead_;
-    // Called after every scroll of the print window; line input keeps its positions with it.
+    // Called after every scroll of the print window; the line editor keeps its slots with it.
     std::function<void()> onScroll_;
 };
 

@@ -1,6 +1,8 @@
 #include "screen/TextScreen.h"
+
 #include "platform/MemoryHost.h"
 #include "screen/GraphicsCanvas.h"
+#include "screen/LineEditor.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"
 
@@ -239,7 +241,7 @@ TEST(ReplyRules, TheReplyOfATypedLine) {
         {"trailing tab\t", "trailing tab\t"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TextScreen::replyOf(c.line), c.reply) << '[' << c.line << ']';
+        EXPECT_EQ(LineEditor::replyOf(c.line), c.reply) << '[' << c.line << ']';
     }
 }
 
