@@ -17,8 +17,6 @@ namespace molveran {
 
 namespace {
 
-constexpr int imageWidth = 800;
-constexpr int imageHeight = 520;
 constexpr int glyphWidth = 8;
 constexpr int glyphHeight = 16;
 
@@ -178,7 +176,9 @@ PlotWindow plotWindow(const Oscillation& oscillation, double hertz) {
 }
 
 WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
-                           const PlotWindow& window, const std::string& title) {
+                           const PlotWindow& window, const std::string& title, int width) {
+    const int imageWidth = std::max(width, smallestPlotWidth);
+    const int imageHeight = imageWidth * 13 / 20;
     WaveformPlot plot;
     IndexedImage& image = plot.image;
     image.width = imageWidth;
@@ -208,7 +208,29 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
     f.left = 80;
     f.top = 32 + 18 * static_cast<int>(titleLines.size());
     f.right = imageWidth - 24;
-    f.bottom = 420;
+
+    // The legend, under the time axis, in as many lines as the width needs.
+    struct Entry {
+        const char* name;
+        std::uint8_t colour;
+        int x = 0;
+        int line = 0;
+    };
+    Entry entries[] = {{"Out #1 (Q2 collector)", PlotOut1},
+                       {"Out #2 (Q1 collector)", PlotOut2},
+                       {"Q1 base", PlotBase1}};
+    int legendLines = 1;
+    for (int x = f.left; Entry & e : entries) {
+        const int entryWidth = 32 + Canvas::textWidth(e.name);
+        if (x > f.left && x + entryWidth > f.right) {
+            x = f.left;
+            ++legendLines;
+        }
+        e.x = x;
+        e.line = legendLines - 1;
+        x += entryWidth + 32;
+    }
+    f.bottom = imageHeight - 78 - 22 * legendLines;
     f.fromSeconds = window.from;
     f.toSeconds = window.to;
 
@@ -330,20 +352,10 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
     }
     canvas.unclip();
 
-    // The legend, under the time axis.
-    struct Entry {
-        const char* name;
-        std::uint8_t colour;
-    };
-    const Entry entries[] = {{"Out #1 (Q2 collector)", PlotOut1},
-                             {"Out #2 (Q1 collector)", PlotOut2},
-                             {"Q1 base", PlotBase1}};
-    int x = f.left;
-    const int y = f.bottom + 62;
     for (const Entry& e : entries) {
-        canvas.line(x, y + 8, x + 24, y + 8, e.colour, 3);
-        canvas.text(x + 32, y, e.name, PlotInk);
-        x += 32 + Canvas::textWidth(e.name) + 32;
+        const int y = f.bottom + 62 + 22 * e.line;
+        canvas.line(e.x, y + 8, e.x + 24, y + 8, e.colour, 3);
+        canvas.text(e.x + 32, y, e.name, PlotInk);
     }
     return plot;
 }

@@ -122,38 +122,43 @@ IndexedImage padded(const IndexedImage& image, int width, int height) {
 
 } // namespace
 
-bool showInTerminal(const IndexedImage& image) {
+std::optional<PictureRoom> terminalPictureRoom() {
     if (!isatty(STDOUT_FILENO)) {
-        return false;
+        return std::nullopt;
     }
     QuietTerminal tty;
     if (!tty.usable()) {
-        return false;
+        return std::nullopt;
     }
     TerminalCapabilities capabilities(TerminalEnvironment::from(environ));
     ask(tty, capabilities);
 
-    std::optional<CellSize> cell = capabilities.reportedCellSize();
     winsize size{};
-    const bool sized =
-        ioctl(tty.fd(), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-    if (!cell && capabilities.trustsWindowPixels() && sized && size.ws_xpixel > 0 &&
-        size.ws_ypixel > 0) {
+    if (ioctl(tty.fd(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return std::nullopt;
+    }
+    std::optional<CellSize> cell = capabilities.reportedCellSize();
+    if (!cell && capabilities.trustsWindowPixels() && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
         cell = CellSize{size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row};
     }
     const PictureMode mode = capabilities.pictureMode(cell);
     if (mode == PictureMode::Cells || !cell || cell->width <= 0 || cell->height <= 0) {
-        return false;
+        return std::nullopt;
     }
-    const int columns = (image.width + cell->width - 1) / cell->width;
-    const int rows = (image.height + cell->height - 1) / cell->height;
+    return PictureRoom{mode, *cell, size.ws_col};
+}
+
+void showInTerminal(const PictureRoom& room, const IndexedImage& image) {
+    const CellSize cell = room.cell;
+    const int columns = (image.width + cell.width - 1) / cell.width;
+    const int rows = (image.height + cell.height - 1) / cell.height;
 
     std::fflush(stdout);
     std::string bytes;
-    switch (mode) {
+    switch (room.mode) {
     case PictureMode::Sixel: {
-        const PixelSize room = sixelImageSize(columns, rows, *cell);
-        bytes = sixelImage(padded(image, room.width, room.height), columns, rows, *cell) + "\n";
+        const PixelSize size = sixelImageSize(columns, rows, cell);
+        bytes = sixelImage(padded(image, size.width, size.height), columns, rows, cell) + "\n";
         break;
     }
     case PictureMode::Kitty:
@@ -166,10 +171,9 @@ bool showInTerminal(const IndexedImage& image) {
         bytes = iterm2Image(image) + "\n";
         break;
     case PictureMode::Cells:
-        return false;
+        return;
     }
     writeAll(STDOUT_FILENO, bytes);
-    return true;
 }
 
 } // namespace molveran

@@ -16,6 +16,7 @@
 #include "simulate/Verdict.h"
 #include "simulate/WaveformPlot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -198,14 +199,13 @@ int main(int argc, char** argv) {
     result.ruleHertz = ruleFrequency(result.design);
     result.netlistMeasurements = run.measurements;
 
-    const bool inTerminal = options.picture && !options.json;
+    const std::string title = std::string(result.design.isPnp ? "PNP " : "NPN ") +
+                              options.answers[1] + " V, " + frequencyText(hertz) + ", " +
+                              options.answers[3] + " % resistors\n" + result.verdict.summary;
+    const PlotWindow window = plotWindow(result.oscillation, hertz);
     std::optional<WaveformPlot> plot;
-    if (options.png || inTerminal) {
-        const std::string title = std::string(result.design.isPnp ? "PNP " : "NPN ") +
-                                  options.answers[1] + " V, " + frequencyText(hertz) + ", " +
-                                  options.answers[3] + " % resistors\n" + result.verdict.summary;
-        plot = plotWaveforms(run.traces, result.oscillation, plotWindow(result.oscillation, hertz),
-                             title);
+    if (options.png) {
+        plot = plotWaveforms(run.traces, result.oscillation, window, title);
     }
     if (options.png) {
         try {
@@ -219,8 +219,15 @@ int main(int argc, char** argv) {
     }
 
     std::cout << (options.json ? reportJson(result) : reportText(result)) << std::flush;
-    if (inTerminal) {
-        showInTerminal(plot->image);
+    // In the terminal the plot is as wide as the terminal allows, up to its own width; in one
+    // too narrow for its smallest width the report stands alone.
+    if (options.picture && !options.json) {
+        if (std::optional<PictureRoom> room = terminalPictureRoom();
+            room && room->widthInPixels() >= smallestPlotWidth) {
+            showInTerminal(*room, plotWaveforms(run.traces, result.oscillation, window, title,
+                                                std::min(plotWidth, room->widthInPixels()))
+                                      .image);
+        }
     }
     return result.verdict.exitStatus();
 }
