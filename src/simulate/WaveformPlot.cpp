@@ -178,7 +178,7 @@ PlotWindow plotWindow(const Oscillation& oscillation, double hertz) {
 WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
                            const PlotWindow& window, const std::string& title, int width) {
     const int imageWidth = std::max(width, smallestPlotWidth);
-    const int imageHeight = imageWidth * 13 / 20;
+    const int imageHeight = std::max(imageWidth * 13 / 20, 400);
     WaveformPlot plot;
     IndexedImage& image = plot.image;
     image.width = imageWidth;
@@ -206,7 +206,8 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
         start = end + 1;
     }
     f.left = 80;
-    f.top = 32 + 18 * static_cast<int>(titleLines.size());
+    // The title, the period's label and mark, then the plot area.
+    f.top = 58 + 18 * static_cast<int>(titleLines.size());
     f.right = imageWidth - 24;
 
     // The legend, under the time axis, in as many lines as the width needs.
@@ -282,7 +283,7 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
         std::string("time since the supply was switched on (") + unit.name + ")";
     canvas.text((f.left + f.right - Canvas::textWidth(timeLabel)) / 2, f.bottom + 30, timeLabel,
                 PlotInk);
-    canvas.text(f.left - 8 - Canvas::textWidth("volts"), f.top - 20, "volts", PlotInk);
+    canvas.text(f.left - 8 - Canvas::textWidth("volts"), f.top - 22, "volts", PlotInk);
     for (std::size_t i = 0; i < titleLines.size(); ++i) {
         canvas.text(f.left, 6 + 18 * static_cast<int>(i), titleLines[i], PlotInk);
     }
@@ -323,14 +324,16 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
             inside.push_back(t);
         }
     }
+    canvas.unclip();
+    // Marked above the plot area, so that nothing covers a trace.
     if (oscillation.behaviour != Behaviour::NoOscillation && inside.size() >= 2) {
         const int x0 = f.x(inside[0]);
         const int x1 = f.x(inside[1]);
-        canvas.dashedVertical(x0, f.top + 1, f.bottom - 1, PlotMark);
-        canvas.dashedVertical(x1, f.top + 1, f.bottom - 1, PlotMark);
-        const int y = f.top + 12;
+        const int y = f.top - 8;
+        canvas.dashedVertical(x0, y, f.bottom - 1, PlotMark);
+        canvas.dashedVertical(x1, y, f.bottom - 1, PlotMark);
         canvas.line(x0, y, x1, y, PlotMark);
-        for (int d = 1; d <= 5; ++d) {
+        for (int d = 1; d <= 4; ++d) {
             canvas.line(x0 + d, y - d, x0 + d, y + d, PlotMark);
             canvas.line(x1 - d, y - d, x1 - d, y + d, PlotMark);
         }
@@ -341,16 +344,8 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
                                   frequencyText(1 / period) + ")";
         int lx = (x0 + x1 - Canvas::textWidth(label)) / 2;
         lx = std::clamp(lx, f.left + 4, f.right - 4 - Canvas::textWidth(label));
-        canvas.unclip();
-        // A white band under the label keeps it readable over the grid and the traces.
-        for (int yy = y + 6; yy < y + 8 + glyphHeight; ++yy) {
-            for (int xx = lx - 3; xx < lx + Canvas::textWidth(label) + 3; ++xx) {
-                canvas.set(xx, yy, PlotBackground);
-            }
-        }
-        canvas.text(lx, y + 7, label, PlotMark);
+        canvas.text(lx, y - 20, label, PlotMark);
     }
-    canvas.unclip();
 
     for (const Entry& e : entries) {
         const int y = f.bottom + 62 + 22 * e.line;

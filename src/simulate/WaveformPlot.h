@@ -55,8 +55,8 @@ struct WaveformPlot {
 // (its lines parted by line ends) and the measured period marked between two turn-ons of Q2. Drawn
 // with the 8 x 16 font.
 //
-// The image is `width` pixels wide (at least smallestPlotWidth) and 13/20 of that high; the
-// text keeps its size, the plot area takes the rest.
+// The image is `width` pixels wide (at least smallestPlotWidth) and 13/20 of that high (at least
+// 400 pixels); the text keeps its size, the plot area takes the rest.
 constexpr int plotWidth = 800;
 constexpr int smallestPlotWidth = 480;
 WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,

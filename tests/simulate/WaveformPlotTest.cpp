@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,6 +108,32 @@ TEST(WaveformPlot, DecodesAndShowsEachTraceWhereItsVoltagesAre) {
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_NEAR(marks[0], f.x(s.oscillation.q2On[0]), 1);
     EXPECT_NEAR(marks[1], f.x(s.oscillation.q2On[1]), 1);
+}
+
+// A terminal narrower than the plot gets a narrower one: the text keeps its size, the plot area
+// and the legend make room.
+TEST(WaveformPlot, FitsANarrowerWidth) {
+    Simulated s = simulate({"n", "9", "20", "1"}, 9, 20);
+    const PlotWindow window = plotWindow(s.oscillation, 20);
+    for (int width : {480, 600, 800}) {
+        WaveformPlot plot = plotWaveforms(s.traces, s.oscillation, window, "NPN 9 V", width);
+        EXPECT_EQ(plot.image.width, width);
+        EXPECT_EQ(plot.image.height, std::max(width * 13 / 20, 400));
+        const PlotFrame& f = plot.frame;
+        EXPECT_LT(f.right, width);
+        EXPECT_GT(f.bottom - f.top, 150) << width;
+        EXPECT_GT(shareOnTrace(plot.image, f, s.traces, s.traces.out1, PlotOut1), 0.95) << width;
+        // The legend stands inside the image: the base's entry is the last, low down.
+        bool legend = false;
+        for (int y = f.bottom + 40; y < plot.image.height && !legend; ++y) {
+            for (int x = f.left; x < width && !legend; ++x) {
+                legend = plot.image.index(x, y) == PlotBase1;
+            }
+        }
+        EXPECT_TRUE(legend) << width;
+    }
+    EXPECT_EQ(plotWaveforms(s.traces, s.oscillation, window, "", 100).image.width,
+              smallestPlotWidth);
 }
 
 TEST(WaveformPlot, OfADesignThatLatchesShowsItsStart) {
