@@ -75,11 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
     Designs, CheckVerdicts,
     testing::Values(VerdictCase{{"n", "9", "20", "1"}, 0, "holds: 20.48 Hz", 20.48},
                     VerdictCase{{"n", "12", "20", "1"}, 3, "runs fast by 11.0 %", 22.2},
-                    VerdictCase{{"n", "9", "1000", "5"}, 4, "does not oscillate", 0}),
+                    VerdictCase{{"n", "9", "1000", "5"}, 4, "does not oscillate", 0},
+                    // A PNP design, on its negative supply.
+                    VerdictCase{{"p", "-40", "2", "1"}, 0, "holds: 2.009 Hz", 2.009}),
     [](const testing::TestParamInfo<VerdictCase>& info) {
         std::string name;
         for (const std::string& a : info.param.answers) {
-            name += (name.empty() ? "" : "_") + a;
+            name += (name.empty() ? "" : "_") + (a[0] == '-' ? "minus" + a.substr(1) : a);
         }
         return name;
     });
