@@ -255,7 +255,8 @@ TEST(TerminalDesign, TheCanvasInATerminalTooSmallForItShowsTheNotice) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\rN\r9\r1000\r5\r");
-    ASSERT_TRUE(p.waitForText("Needed: 80 x 30   Now: 80 x 25")) << p.screenText();
+    ASSERT_TRUE(p.waitForText("The terminal is too small: 80 x 25.")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("The schematic needs 80 x ")) << p.screenText();
     p.resize(30, 80);
     ASSERT_TRUE(p.waitForText("Do you wish to do another Y/N")) << p.screenText();
     p.type("n");
@@ -401,8 +402,10 @@ TEST(TerminalEnding, ADumbTerminalIsRefusedWithOneLine) {
 TEST(TerminalSizes, BelowTheScreenSizeANoticeAndBackByItself) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
-    p.resize(24, 80);
-    ASSERT_TRUE(p.waitForText("Needed: 80 x 25   Now: 80 x 24")) << p.screenText();
+    // The title screen fits into 20 rows with its empty rows left out, not into 19.
+    p.resize(19, 80);
+    ASSERT_TRUE(p.waitForText("The terminal is too small: 80 x 19.")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("This screen needs 80 x 20.")) << p.screenText();
     EXPECT_FALSE(p.screen().cursorVisible());
     p.resize(25, 80);
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
@@ -421,15 +424,17 @@ TEST(TerminalSizes, CentredInALargerTerminal) {
     EXPECT_EQ(p.screen().cursor().col, 10 + 54);
 }
 
-TEST(TerminalSizes, OneRowShortAsksTheTerminalToGrowAndPutsItBack) {
-    PtyProgram p(program, terminal(24, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true));
+TEST(TerminalSizes, TooNarrowAsksTheTerminalToGrowAndPutsItBack) {
+    PtyProgram p(program, terminal(24, 79, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true));
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
     EXPECT_EQ(p.screen().rows(), 25);
+    EXPECT_EQ(p.screen().columns(), 80);
     p.type("\r");
     ASSERT_TRUE(p.waitForText(formHeader)) << p.screenText();
     p.type("Q\r");
     EXPECT_EQ(p.waitForExit(), 0);
     EXPECT_EQ(p.screen().rows(), 24) << "the size from before is put back";
+    EXPECT_EQ(p.screen().columns(), 79);
     expectTerminalGivenBack(p);
 }
 

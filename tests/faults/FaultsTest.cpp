@@ -136,7 +136,7 @@ TEST_P(TableFaults, TheReportAKeyAndStatus255OrTheDesign) {
 
     if (*fault.report == '\0') {
         // Not a fault: the table's last value is the nearest it has.
-        ASSERT_TRUE(p.waitForText("Needed: 80 x 30")) << p.screenText();
+        ASSERT_TRUE(p.waitForText("The schematic needs 80 x ")) << p.screenText();
         p.resize(30, 80);
         ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
         p.type("n");
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
             Moment{"CanvasInATerminalTooSmall", 25,
                    [](TreeRun& r) {
                        return r.answerUpTo("5", fivePercentDesign) &&
-                              r.p.waitForText("Needed: 80 x 30");
+                              r.p.waitForText("The schematic needs 80 x ");
                    }},
             // Whatever the program is doing then: computing, drawing, sending the picture.
             Moment{"RightAfterTheLastAnswer", 30,
@@ -353,7 +353,7 @@ struct ShrinkCase {
     const char* name;
     int rows;
     std::function<bool(TreeRun&)> reach;
-    // What the program needs ("Needed: 80 x 25") while it is small.
+    // What the notice says the screen needs while the terminal is small.
     const char* needed;
     // Carries on afterwards and ends the program with status 0.
     std::function<bool(TreeRun&)> finish;
@@ -379,7 +379,7 @@ TEST_P(ShrunkAndBack, TheNoticeWhileSmallThenTheSameScreenAndTheProgramGoesOn) {
 
     p.resize(10, 40);
     ASSERT_TRUE(p.waitForText(c.needed)) << p.screenText();
-    EXPECT_TRUE(p.waitForText("Now: 40 x 10")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("The terminal is too small: 40 x 10.")) << p.screenText();
     EXPECT_FALSE(p.screen().cursorVisible());
     p.resize(c.rows, 80);
     ASSERT_TRUE(p.waitFor([&] { return cellsOf(p.screen()) == shown; })) << p.screenText();
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      r.p.type("typed");
                                      return r.p.waitForText("continue.typed");
                                  },
-                                 "Needed: 80 x 25",
+                                 "This screen needs 80 x 20.",
                                  [](TreeRun& r) {
                                      // The line typed before is still the line being edited.
                                      r.p.type("\x1b[D\x1b[DX\r");
@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      return r.answerUpTo("2", {"N", "2"}) &&
                                             r.p.waitForText("Should not less then 3 volts.");
                                  },
-                                 "Needed: 80 x 25",
+                                 "This screen needs 80 x 11.",
                                  [](TreeRun& r) {
                                      r.p.type("\r");
                                      if (!r.p.waitForText("Supply voltage (in volts)=")) {
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      return r.answerUpTo("5", fivePercentDesign) &&
                                             r.p.waitForText(repeatPrompt);
                                  },
-                                 "Needed: 80 x 30",
+                                 "The schematic needs 80 x 29.",
                                  [](TreeRun& r) {
                                      r.p.type("y");
                                      if (!r.p.waitForText(firstQuestion)) {

@@ -101,6 +101,7 @@ void CanvasPresenter::showCanvas() {
         out_.requestSize({std::max(size.rows, full.rows), std::max(size.columns, full.columns)});
     }
     std::optional<PixelSize> limit = capabilities_.pictureLimit(mode);
+    noticeUp_ = false;
     std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell, limit);
     if (!bytes.empty()) {
         out_.setCleanup(PixelPicture::removal(mode));
@@ -118,10 +119,25 @@ void CanvasPresenter::takePictureAway() {
     }
 }
 
+// The size that shows the schematic sharp where the terminal shows pixels, else the size of its
+// picture in characters.
+void CanvasPresenter::tellSchematicSizes() {
+    std::optional<CellSize> cell = cellSize();
+    PictureMode mode = capabilities_.pictureMode(cell);
+    if (mode == PictureMode::Cells || !cell) {
+        renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, CanvasRows});
+        return;
+    }
+    CellCount full = cellsForFullSize(*cell, PixelPicture(mode).keepsLastRowFree());
+    renderer_.setSchematicSizes(CellArea{full.columns, full.rows}, std::nullopt);
+}
+
 void CanvasPresenter::showCells() {
-    if (!renderer_.fits()) {
-        // Many terminals open one row short; ask for the size needed where the terminal
-        // allows that. The notice stands until the terminal is large enough.
+    noticeUp_ = !renderer_.fits();
+    if (noticeUp_) {
+        tellSchematicSizes();
+        // Not even with rows left out: ask for the size that shows the screen whole, where
+        // the terminal allows that. The notice stands until the terminal is large enough.
         out_.requestSize({std::max(renderer_.terminalRows(), renderer_.rowsNeeded()),
                           std::max(renderer_.terminalColumns(), ScreenRenderer::columnsNeeded)});
     }

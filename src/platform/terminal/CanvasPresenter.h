@@ -60,6 +60,8 @@ public:
     void forgetScreen();
 
     const ScreenRenderer& renderer() const { return renderer_; }
+    // Whether the terminal shows the too-small notice instead of the program's screen.
+    bool showsNotice() const { return noticeUp_; }
     const std::optional<PixelPicture>& picture() const { return picture_; }
 
 private:
@@ -67,6 +69,8 @@ private:
     void showCanvas();
     void takePictureAway();
     void showCells();
+    // Tells the renderer what its notice says of the schematic.
+    void tellSchematicSizes();
 
     TerminalOutput& out_;
     const TerminalCapabilities& capabilities_;
@@ -77,6 +81,7 @@ private:
     std::optional<Frame> canvas_;
     bool canvasChanged_ = false;
     std::optional<PixelPicture> picture_;
+    bool noticeUp_ = false;
 };
 
 } // namespace molveran

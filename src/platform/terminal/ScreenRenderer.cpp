@@ -64,6 +64,7 @@ void ScreenRenderer::setCells(const CellGrid& grid) {
     if (grid.rows != rows_) {
         // The picture changes its height, and so its place in the terminal.
         rows_ = grid.rows;
+        fit_ = {};
         wanted_.assign(static_cast<std::size_t>(rows_ * TextColumns), Cell{});
         shown_.assign(wanted_.size(), Cell{});
         shownValid_ = false;
@@ -83,15 +84,58 @@ void ScreenRenderer::setCells(const CellGrid& grid) {
     wantedCursor_ = grid.cursor;
 }
 
+std::vector<bool> ScreenRenderer::repeatedRows() const {
+    return rowsRepeatingAbove(std::span<const Cell>(wanted_), columnsNeeded);
+}
+
+std::optional<int> ScreenRenderer::cursorRow() const {
+    if (!wantedCursor_.visible) {
+        return std::nullopt;
+    }
+    return wantedCursor_.row - 1;
+}
+
+std::optional<RowFit> ScreenRenderer::fitNow() const {
+    return fitRows(repeatedRows(), cursorRow(), terminalRows_, fit_);
+}
+
+SizeNotice ScreenRenderer::noticeNow() const {
+    SizeNotice notice;
+    notice.terminal = {terminalColumns_, terminalRows_};
+    notice.needed = {columnsNeeded, fewestRows(repeatedRows(), cursorRow())};
+    notice.schematic = rows_ == CanvasRows;
+    notice.sharpSchematic = sharpSchematic_;
+    notice.characterSchematic = characterSchematic_;
+    return notice;
+}
+
+void ScreenRenderer::setSchematicSizes(std::optional<CellArea> sharp,
+                                       std::optional<CellArea> characters) {
+    sharpSchematic_ = sharp;
+    characterSchematic_ = characters;
+}
+
 std::string ScreenRenderer::render() {
     std::string out;
-    if (!fits()) {
-        if (!noticeShown_) {
+    std::optional<RowFit> fit;
+    if (terminalColumns_ >= columnsNeeded) {
+        fit = fitNow();
+    }
+    if (!fit) {
+        // Drawn again only when what it says changes.
+        SizeNotice notice = noticeNow();
+        if (!noticeShown_ || notice != notice_) {
+            notice_ = std::move(notice);
             drawNotice(out);
             noticeShown_ = true;
             shownValid_ = false;
         }
         return out;
+    }
+    if (*fit != fit_) {
+        // Other rows are left out: the rows below them move, and everything is drawn afresh.
+        fit_ = std::move(*fit);
+        shownValid_ = false;
     }
     bool full = !shownValid_;
     if (full) {
@@ -104,7 +148,7 @@ std::string ScreenRenderer::render() {
     // Where the picture fills the terminal, clearing the screen in the background of its most
     // common blank leaves only the other cells to draw; terminals erase in the current
     // background colour.
-    bool fillsTerminal = terminalRows_ == rows_ && terminalColumns_ == columnsNeeded;
+    bool fillsTerminal = terminalRows_ == shownRows() && terminalColumns_ == columnsNeeded;
     // While drawing changes, only a change of most of the screen may gain from it; erasing
     // within the rows does well for the rest.
     std::optional<Cell> clearTo;
@@ -141,7 +185,7 @@ std::string ScreenRenderer::render() {
 
     if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_) {
         int column = std::clamp(wantedCursor_.column, 1, columnsNeeded);
-        moveTo(out, {top() + wantedCursor_.row - 1, left() + column - 1});
+        moveTo(out, {terminalRow(wantedCursor_.row - 1), left() + column - 1});
         if (cursorShapes_ && cursorShape_ != wantedCursor_.shape) {
             // DECSCUSR: steady underline while overwriting, steady block while inserting.
             out += wantedCursor_.shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
@@ -183,6 +227,13 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
     // rewrite a few unchanged cells when that is shorter than the move.
     shownValid_ = !full;
     for (int r = 0; r < rows_; ++r) {
+        if (!fit_.shows(r)) {
+            // A row left out repeats the row above it, which is drawn.
+            auto first = wanted_.begin() + r * columnsNeeded;
+            std::copy(first, first + columnsNeeded, shown_.begin() + r * columnsNeeded);
+            continue;
+        }
+        const int row = terminalRow(r);
         int shortRunEnd = 0; // the end of a run of blanks found too short to erase
         for (int c = 0; c < columnsNeeded; ++c) {
             auto i = static_cast<std::size_t>(r * columnsNeeded + c);
@@ -198,7 +249,7 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
                     c + run == columnsNeeded && left() + columnsNeeded == terminalColumns_;
                 std::string erase = toEdge ? "\x1b[K" : csi(run, 'X');
                 if (static_cast<std::size_t>(run) > erase.size() + 3) {
-                    moveTo(out, {top() + r, left() + c});
+                    moveTo(out, {row, left() + c});
                     setPen(out, penOf(w));
                     out += erase;
                     std::fill_n(shown_.begin() + static_cast<std::ptrdiff_t>(i), run, w);
@@ -207,12 +258,12 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
                 }
                 shortRunEnd = c + run;
             }
-            moveTo(out, {top() + r, left() + c});
+            moveTo(out, {row, left() + c});
             setPen(out, penOf(w));
             out += utf8(w.ch);
             int next = left() + c + 1;
             if (next < terminalColumns_) {
-                at_ = Place{top() + r, next};
+                at_ = Place{row, next};
             } else {
                 at_.reset(); // the terminal's pending wrap: relative moves are unreliable
             }
@@ -264,13 +315,8 @@ void ScreenRenderer::drawNotice(std::string& out) {
     out += "\x1b[0m\x1b[2J";
     pen_.reset();
     at_.reset();
-    const std::string lines[] = {
-        "The terminal is too small.",
-        "Needed: " + std::to_string(columnsNeeded) + " x " + std::to_string(rows_) +
-            "   Now: " + std::to_string(terminalColumns_) + " x " + std::to_string(terminalRows_),
-        "Please make it larger.",
-    };
-    const int count = static_cast<int>(std::size(lines));
+    const std::vector<std::string> lines = notice_.lines(terminalColumns_);
+    const int count = static_cast<int>(lines.size());
     int first = std::max(0, (terminalRows_ - count) / 2);
     for (int i = 0; i < count && first + i < terminalRows_; ++i) {
         const std::string& line = lines[i];
@@ -304,7 +350,8 @@ void ScreenRenderer::moveTo(std::string& out, Place to) {
                 horizontal.push_back(csi(to.column - from.column, 'C'));
                 // On the same row, writing the unchanged cells in between again is often
                 // shorter than any move, when they already have the current colours.
-                int sr = to.row - top();
+                int shown = to.row - top();
+                int sr = shown >= 0 && shown < shownRows() ? fit_.rowAt(shown) : -1;
                 int first = from.column - left();
                 int last = to.column - left();
                 if (dr == 0 && shownValid_ && pen_ && sr >= 0 && sr < rows_ && first >= 0 &&

@@ -2,6 +2,8 @@
 
 #include "platform/Frame.h"
 #include "platform/terminal/ColorMapping.h"
+#include "platform/terminal/RowFit.h"
+#include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/TerminalCell.h"
 
 #include <optional>
@@ -13,8 +15,10 @@ namespace molveran {
 // Turns grids of cells into the bytes that bring a terminal from what it shows to what the grid
 // shows. It remembers what it last sent, so a grid costs only the cells that changed, reached
 // with the shortest cursor moves and colour changes it can find. The grid (the text screen on
-// 80 x 25 cells, or the canvas's cell picture on 80 x 30) stands centred in a larger terminal; a
-// smaller one shows a notice of the size needed instead, until it is large enough again.
+// 80 x 25 cells, or the canvas's cell picture on 80 x 30) stands centred in a larger terminal. A
+// terminal with fewer rows shows it with rows that repeat the row above left out (RowFit); one
+// too small even for that shows a notice of the size needed instead (SizeNotice), until it is
+// large enough again.
 //
 // Pure: no terminal is touched here; the caller writes the bytes.
 class ScreenRenderer {
@@ -47,9 +51,16 @@ public:
         return render();
     }
 
-    // Rows the current grid needs (25 for the text screen, 30 for the canvas).
+    // Rows the current grid has (25 for the text screen, 30 for the canvas); shown whole in a
+    // terminal with as many.
     int rowsNeeded() const { return rows_; }
-    bool fits() const { return terminalRows_ >= rows_ && terminalColumns_ >= columnsNeeded; }
+    // Whether the current grid can be shown, with rows left out where needed.
+    bool fits() const { return terminalColumns_ >= columnsNeeded && fitNow().has_value(); }
+    // The rows left out of the grid last shown.
+    const RowFit& rowFit() const { return fit_; }
+    // What the notice says of the schematic: the terminal size that shows it sharp in pixels,
+    // and the size that shows it as characters, where known.
+    void setSchematicSizes(std::optional<CellArea> sharp, std::optional<CellArea> characters);
 
 private:
     // The terminal's colours and blink (its SGR state).
@@ -89,10 +100,19 @@ private:
     // screen to `clearTo` if given.
     void drawCells(std::string& out, std::optional<Cell> clearTo, bool full);
     void drawNotice(std::string& out);
+    // The rows to leave out of the wanted picture in this terminal, keeping the last choice
+    // where it still holds; nullopt when it cannot be fitted.
+    std::optional<RowFit> fitNow() const;
+    std::vector<bool> repeatedRows() const;
+    std::optional<int> cursorRow() const; // 0-based, while the cursor is shown
+    SizeNotice noticeNow() const;
+    int shownRows() const { return rows_ - static_cast<int>(fit_.leftOut.size()); }
+    // The terminal row (0-based) that shows a row of the picture.
+    int terminalRow(int row) const { return top() + fit_.shownAt(row); }
     void moveTo(std::string& out, Place to);
     void setPen(std::string& out, const Pen& pen);
     void setCursorVisible(std::string& out, bool visible);
-    int top() const { return (terminalRows_ - rows_) / 2; }
+    int top() const { return (terminalRows_ - shownRows()) / 2; }
     int left() const { return (terminalColumns_ - columnsNeeded) / 2; }
 
     ColorMode mode_;
@@ -107,6 +127,10 @@ private:
     std::vector<Cell> shown_;
     bool shownValid_ = false;
     bool noticeShown_ = false;
+    SizeNotice notice_;
+    RowFit fit_;
+    std::optional<CellArea> sharpSchematic_;
+    std::optional<CellArea> characterSchematic_;
 
     // What is known of the terminal's own state; nullopt when unknown.
     std::optional<Place> at_;

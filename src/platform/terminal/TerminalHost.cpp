@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <poll.h>
 #include <system_error>
 #include <unistd.h>
@@ -155,7 +156,17 @@ private:
     }
 
     std::optional<Key> takeKey() {
-        while (auto in = decoder_.next()) {
+        for (;;) {
+            if (presenter_.showsNotice()) {
+                holdKeys();
+                if (presenter_.showsNotice()) {
+                    return std::nullopt;
+                }
+            }
+            auto in = nextInput();
+            if (!in) {
+                return std::nullopt;
+            }
             switch (in->kind) {
             case TerminalInput::Kind::KeyPress:
                 return in->key;
@@ -167,7 +178,40 @@ private:
                 break;
             }
         }
-        return std::nullopt;
+    }
+
+    std::optional<TerminalInput> nextInput() {
+        if (!held_.empty()) {
+            TerminalInput in = std::move(held_.front());
+            held_.pop_front();
+            return in;
+        }
+        return decoder_.next();
+    }
+
+    // While the too-small notice stands, the program's screen is not to be seen: typed keys
+    // wait, in order, until it is; Ctrl+C leaves at once, as the notice says.
+    void holdKeys() {
+        while (presenter_.showsNotice()) {
+            auto in = decoder_.next();
+            if (!in) {
+                return;
+            }
+            switch (in->kind) {
+            case TerminalInput::Kind::KeyPress:
+                if (in->key.kind == Key::Kind::Break) {
+                    throw SignalEnd{SIGINT};
+                }
+                held_.push_back(std::move(*in));
+                break;
+            case TerminalInput::Kind::Refused:
+                held_.push_back(std::move(*in));
+                break;
+            case TerminalInput::Kind::Suspend:
+                suspend();
+                break;
+            }
+        }
     }
 
     void handleSignals() {
@@ -207,6 +251,8 @@ private:
     SignalWatch signals_;
     TerminalSession session_;
     KeyDecoder decoder_;
+    // Keys typed while the notice stood, for the program once its screen is seen, in order.
+    std::deque<TerminalInput> held_;
     // Destroyed before the session, so that a picture is taken away while the terminal is
     // still the program's.
     CanvasPresenter presenter_;

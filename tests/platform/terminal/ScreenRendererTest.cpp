@@ -366,20 +366,30 @@ TEST(ScreenRenderer, CentredInALargerTerminal) {
     EXPECT_TRUE(vt.background(15, 95).isDefault);
 }
 
+// A mark at the end of every row, so that no row repeats the row above and none can be left
+// out.
+void markEveryRow(Frame& f) {
+    for (int r = 1; r <= TextRows; ++r) {
+        f.cell(r, 80) = {static_cast<std::uint8_t>('a' + r), 15, 1, false};
+    }
+}
+
 TEST(ScreenRenderer, TooSmallShowsANoticeUntilLargeEnough) {
     ScreenRenderer renderer(ColorMode::TrueColor, 24, 80);
     VtermScreen vt(24, 80);
     Frame f = sampleFrame();
+    markEveryRow(f);
     f.cursor = {25, 55, true, CursorShape::Underline};
+    renderer.setCells(textCells(f));
     EXPECT_FALSE(renderer.fits());
-    vt.write(renderer.render(textCells(f)));
+    vt.write(renderer.render());
     std::string all;
     for (int r = 0; r < 24; ++r) {
         all += vt.text(r) + "\n";
     }
-    EXPECT_NE(all.find("too small"), std::string::npos) << all;
-    EXPECT_NE(all.find("Needed: 80 x 25"), std::string::npos) << all;
-    EXPECT_NE(all.find("Now: 80 x 24"), std::string::npos) << all;
+    EXPECT_NE(all.find("The terminal is too small: 80 x 24."), std::string::npos) << all;
+    EXPECT_NE(all.find("This screen needs 80 x 25."), std::string::npos) << all;
+    EXPECT_NE(all.find("Ctrl+C leaves."), std::string::npos) << all;
     EXPECT_FALSE(vt.cursorVisible());
     // Further frames change nothing while it is too small.
     f.cell(1, 1) = {'Z', 15, 1, false};
@@ -400,7 +410,9 @@ TEST(ScreenRenderer, ANarrowTerminalIsTooSmallToo) {
     for (int r = 0; r < 40; ++r) {
         all += vt.text(r);
     }
-    EXPECT_NE(all.find("Now: 60 x 40"), std::string::npos) << all;
+    EXPECT_NE(all.find("The terminal is too small: 60 x 40."), std::string::npos) << all;
+    // All its rows repeat the first: it would fit in one row of 80 columns.
+    EXPECT_NE(all.find("This screen needs 80 x 1."), std::string::npos) << all;
 }
 
 TEST(ScreenRenderer, GraphicsModeShowsTheCanvasTextGrid) {
@@ -428,9 +440,20 @@ TEST(ScreenRenderer, GraphicsModeNeedsThirtyRows) {
     ScreenRenderer renderer(ColorMode::TrueColor, 25, 80);
     Frame f;
     f.mode = DisplayMode::Graphics;
+    for (int r = 1; r <= CanvasRows; ++r) {
+        f.glyph(r, 1) = {static_cast<std::int16_t>('A' + r % 26), 15};
+    }
     renderer.setCells(canvasCells(CellPicture().update(f), f));
     EXPECT_EQ(renderer.rowsNeeded(), 30);
     EXPECT_FALSE(renderer.fits());
+    renderer.setTerminalSize(30, 80);
+    EXPECT_TRUE(renderer.fits());
+    // An empty canvas repeats its first row all the way down.
+    renderer.setTerminalSize(25, 80);
+    Frame empty;
+    empty.mode = DisplayMode::Graphics;
+    renderer.setCells(canvasCells(CellPicture().update(empty), empty));
+    EXPECT_TRUE(renderer.fits());
 }
 
 TEST(ScreenRenderer, InvalidateRepaintsEverything) {
