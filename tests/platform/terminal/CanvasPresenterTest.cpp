@@ -72,6 +72,15 @@ Frame textFrame(char ch = 'A') {
     return f;
 }
 
+// A text screen with something on every row: no row can be left out in a smaller terminal.
+Frame fullTextFrame() {
+    Frame f;
+    for (int r = 1; r <= TextRows; ++r) {
+        f.cell(r, 1).ch = static_cast<std::uint8_t>('A' + r);
+    }
+    return f;
+}
+
 Frame canvasFrame(std::uint8_t colour = 4) {
     Frame f;
     f.mode = DisplayMode::Graphics;
@@ -175,7 +184,9 @@ TEST_F(Presenting, TheTerminalIsAskedToGrowForWhatItShows) {
         std::vector<TerminalSize> requests;
     };
     const Case cases[] = {
-        {"text screen, one row short", textFrame(), {24, 80}, {{25, 80}}},
+        // Shown with an empty row left out.
+        {"text screen with empty rows, one row short", textFrame(), {24, 80}, {}},
+        {"text screen, one row short", fullTextFrame(), {24, 80}, {{25, 80}}},
         {"text screen, narrow", textFrame(), {25, 70}, {{25, 80}}},
         {"text screen, room enough", textFrame(), {40, 132}, {}},
         // The kitty picture may reach the last row: 480 pixels are 30 rows of 16.
@@ -210,6 +221,33 @@ TEST_F(Presenting, AForgottenScreenIsDrawnWhole) {
     p.forgetScreen();
     p.resized(geometry(25, 80));
     EXPECT_NE(out.written().find('Z'), std::string::npos);
+}
+
+// The notice stands where the screen cannot be fitted (the host holds keys back meanwhile),
+// and names the size that shows the schematic: sharp in a terminal that shows pixels (the kitty
+// picture may reach the last row: 480 pixels are 30 rows of 16), in characters elsewhere.
+TEST_F(Presenting, TheNoticeStandsOnlyWhereNothingFitsAndNamesTheSchematicsSize) {
+    CanvasPresenter p = make(geometry(24, 70));
+    p.present(textFrame());
+    EXPECT_TRUE(p.showsNotice());
+    EXPECT_NE(out.written().find("The schematic is sharp at 80 x 30."), std::string::npos)
+        << out.written();
+    p.resized(geometry(24, 80));
+    EXPECT_FALSE(p.showsNotice()) << "fitted with an empty row left out";
+    // The picture is scaled into any terminal: never the notice.
+    p.present(canvasFrame());
+    p.aboutToWait();
+    EXPECT_FALSE(p.showsNotice());
+    p.present(fullTextFrame());
+    EXPECT_TRUE(p.showsNotice());
+
+    TerminalCapabilities plain{TerminalEnvironment{}};
+    out.clear();
+    CanvasPresenter cells(out, plain, ScreenRenderer(ColorMode::TrueColor), geometry(24, 70));
+    cells.present(textFrame());
+    EXPECT_TRUE(cells.showsNotice());
+    EXPECT_NE(out.written().find("The schematic needs 80 x 30."), std::string::npos)
+        << out.written();
 }
 
 } // namespace
