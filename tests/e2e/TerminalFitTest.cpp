@@ -204,6 +204,23 @@ TEST_P(TerminalFit, ADesignTypedThroughToThePicture) {
     EXPECT_EQ(p.waitForExit(), 0);
 }
 
+// Grown back to 25 rows, the screen is whole again at once; shrunk, fitted again.
+TEST_P(TerminalFit, GrownTo25RowsTheScreenIsWholeAgain) {
+    const FitCase& fit = GetParam();
+    PtyProgram p(program, terminal(fit.rows));
+    const Frame form = screenAfter("\rn\r");
+    p.type("\rn\r");
+    ASSERT_TRUE(p.waitFor([&] { return terminalRows(p) == fitted(form, fit.leftOut); }))
+        << terminalRows(p);
+    p.resize(25, 80);
+    EXPECT_TRUE(p.waitFor([&] { return terminalRows(p) == fitted(form, {}); })) << terminalRows(p);
+    p.resize(fit.rows, 80);
+    EXPECT_TRUE(p.waitFor([&] { return terminalRows(p) == fitted(form, fit.leftOut); }))
+        << terminalRows(p);
+    p.type("q\r");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalFit,
                          ::testing::Values(FitCase{24, {23}}, FitCase{23, {22, 23}}),
                          [](const auto& info) { return "80x" + std::to_string(info.param.rows); });
