@@ -128,7 +128,8 @@ void CanvasPresenter::tellSchematicSizes() {
         renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, CanvasRows});
         return;
     }
-    CellCount full = cellsForFullSize(*cell, PixelPicture(mode).keepsLastRowFree());
+    CellCount full = cellsForFullSize(
+        *cell, PixelPicture(mode, capabilities_.sixelDisplayMode()).keepsLastRowFree());
     renderer_.setSchematicSizes(CellArea{full.columns, full.rows}, std::nullopt);
 }
 
