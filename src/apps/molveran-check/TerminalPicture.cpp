@@ -54,6 +54,9 @@ public:
     }
     ~QuietTerminal() {
         if (raw_) {
+            // What came in and was not read (the rest of an answer, keys typed meanwhile) is
+            // dropped, so that the shell does not read it as typed.
+            tcflush(fd_, TCIFLUSH);
             tcsetattr(fd_, TCSANOW, &saved_);
         }
         if (fd_ >= 0) {
