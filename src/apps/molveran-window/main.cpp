@@ -28,6 +28,9 @@ constexpr molveran::ProgramText program{
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
+    "MOLVERAN_LOG=FILE appends the window system's and the sound library's own messages to\n"
+    "FILE; without it they are not shown.\n"
+    "\n"
     "Exit status 0 after Q, N or Ctrl+C; 255 after a fatal error (a table file missing or\n"
     "damaged); 1 when no window can be opened or there are no table files; 2 for a bad\n"
     "command line. See molveran-window(1).\n"};
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
     }
     std::optional<WindowHost> host;
     try {
-        host.emplace();
+        host.emplace(WindowHost::Shown::OnScreen);
     } catch (const WindowUnavailable& e) {
         std::fprintf(stderr, "molveran-window: %s\n", e.what());
         return 1;

@@ -21,6 +21,26 @@ struct PictureArea {
 // the drawable, centred. A drawable smaller than 640 x 480 gets the largest 4:3 area that fits.
 PictureArea pictureArea(int drawableWidth, int drawableHeight);
 
+// The picture as the window shows it at width x height: by nearest neighbour at its own size or
+// larger (so whole multiples stay exact, every pixel one of the palette's colours), by area
+// averaging when it has to shrink in either direction, so that no line is lost.
+RgbImage scalePicture(const IndexedImage& image, int width, int height);
+
+// A rectangle of pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The pixels of a picture scaled from sourceWidth x sourceHeight to targetWidth x targetHeight
+// that a rectangle of the source reaches: every target pixel that covers any of it.
+PixelRect scaledRect(const PixelRect& source, int sourceWidth, int sourceHeight, int targetWidth,
+                     int targetHeight);
+
 // Everything a drawable of this size shows of the image: the scaled picture in its area,
 // black around it.
 RgbImage windowPicture(const IndexedImage& image, int drawableWidth, int drawableHeight);

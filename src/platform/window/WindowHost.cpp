@@ -1,15 +1,17 @@
 #include "platform/window/WindowHost.h"
 
-#include "platform/image/FrameRenderer.h"
-#include "platform/window/BellTone.h"
+#include "platform/window/BellSound.h"
+#include "platform/window/BlinkClock.h"
 #include "platform/window/KeyMapping.h"
-#include "platform/window/PictureArea.h"
-
-#include <SDL.h>
+#include "platform/window/LibraryLog.h"
+#include "platform/window/PictureTexture.h"
+#include "platform/window/SdlResources.h"
+#include "platform/window/WindowScene.h"
+#include "platform/window/X11WindowWatch.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
+#include <optional>
 #include <string>
 
 namespace molveran {
@@ -17,17 +19,6 @@ namespace molveran {
 namespace {
 
 using Clock = Host::Clock;
-
-// The blinking of the text mode runs off the display's 70 Hz frame count, as on the hardware
-// it copies: the cursor changes every 8 frames, blinking characters every 16.
-constexpr auto displayFrame = std::chrono::nanoseconds(std::chrono::seconds(1)) / 70;
-constexpr long long cursorBlinkFrames = 8;
-constexpr long long characterBlinkFrames = 16;
-
-constexpr int audioRate = 44100;
-// How long the sound device stays open after the last bell was handed to it: long enough for
-// the device's own buffer to play out.
-constexpr auto audioAfterglow = std::chrono::milliseconds(200);
 
 std::string sdlError() {
     const char* error = SDL_GetError();
@@ -38,80 +29,80 @@ Clock::time_point earliest(std::optional<Clock::time_point> a, Clock::time_point
     return a ? std::min(*a, b) : b;
 }
 
+// The drivers of the window system layer that show nothing.
+bool drawsOnlyIntoMemory(const char* driver) {
+    const std::string name = driver != nullptr ? driver : "";
+    return name == "dummy" || name == "offscreen" || name == "evdev";
+}
+
 } // namespace
 
-struct WindowHost::State {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    // The picture as drawn for each blink phase (cursor shown or not, blinking characters shown
-    // or not), so that blinking only shows another texture. Made when first needed after each
-    // present; all of one size, the picture area's.
-    std::array<SDL_Texture*, 4> textures{};
-    std::array<bool, 4> texturesCurrent{};
-    int textureWidth = 0;
-    int textureHeight = 0;
-    bool videoStarted = false;
-    bool audioStarted = false;      // the sound layer is there; the device opens per bell
-    SDL_AudioDeviceID audio = 0;    // open only while a bell sounds
-    Clock::time_point audioCheck{}; // when to see whether the bell has played out
-    std::vector<std::int16_t> tone = bellTone(audioRate);
+class WindowHost::Session {
+public:
+    explicit Session(Shown shown);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    Frame frame; // the last frame presented (only the part its mode shows)
-    bool hasBlinkingCharacters = false;
-    std::deque<Key> keys; // typed and not yet taken
-    // The key pressed last types no character (Alt was held): drop the text that follows it.
-    // Every key that types text goes down first, so the next key down ends this.
-    bool dropText = false;
+    void present(const Frame& frame);
+    std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline);
+    void bell() { bell_.ring(Clock::now()); }
+    RgbImage capture();
+    std::uint32_t windowId() const { return SDL_GetWindowID(window_.get()); }
 
-    bool needsDraw = true;     // the window does not show the current picture
-    bool cursorOnShown = true; // the blink phases of what the window shows
-    bool charactersOnShown = true;
-    Clock::time_point blinkStart = Clock::now();
-    std::optional<Clock::time_point> lastDraw;
-    Clock::duration refreshInterval = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
+private:
+    // What the window lacks of the current picture, from the least to the most.
+    enum class Stale { Nothing, Window, Picture };
 
-    State() = default;
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
-    ~State() { close(); }
-
-    void open();
-    void close();
+    void openWindow();
     void handle(const SDL_Event& event);
     void toggleFullScreen();
     void learnRefreshRate();
-    void bell();
-    // Closes the sound device once the bell has played out; the time to look again, if open.
-    std::optional<Clock::time_point> settleAudio(Clock::time_point now);
-    void closeAudio();
-
-    long long displayFrames(Clock::time_point now) const {
-        return (now - blinkStart) / displayFrame;
-    }
-    bool cursorBlinks() const { return frame.mode == DisplayMode::Text && frame.cursor.visible; }
-    bool charactersBlink() const {
-        return frame.mode == DisplayMode::Text && hasBlinkingCharacters;
-    }
-    void noteBlink(Clock::time_point now);
-    std::optional<Clock::time_point> nextBlink(Clock::time_point now) const;
+    bool needsDraw(Clock::time_point now) const;
     Clock::time_point nextDrawAllowed() const {
-        return lastDraw ? *lastDraw + refreshInterval : Clock::time_point::min();
+        return lastDraw_ ? *lastDraw_ + refreshInterval_ : Clock::time_point::min();
     }
-
-    void dropTextures();
-    bool fillTexture(SDL_Texture* texture, const Frame& shown, const PictureArea& area);
-    void drawScene(Clock::time_point now);
     void draw(Clock::time_point now);
+    void drawWhole();
+
+    std::optional<LibraryMessages> messages_; // while the layer starts and stops
+    std::optional<SdlSubsystem> video_;
+    std::optional<X11WindowWatch> watch_; // outlives the window: see X11WindowWatch
+    SdlWindow window_;
+    SdlRenderer renderer_;
+    bool drawsInPlace_ = false; // the renderer draws into the window's own pixels
+    PictureTexture texture_;
+    BellSound bell_;
+
+    WindowScene scene_;
+    BlinkClock blink_{Clock::now()};
+    BlinkPhase textureShows_; // the blink phase that the texture holds
+    Stale stale_ = Stale::Picture;
+    std::optional<Clock::time_point> lastDraw_;
+    Clock::duration refreshInterval_ = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
+
+    std::deque<Key> keys_; // typed and not yet taken
+    // The key pressed last types no character (Alt was held): drop the text that follows it.
+    // Every key that types text goes down first, so the next key down ends this.
+    bool dropText_ = false;
 };
 
-void WindowHost::State::open() {
+WindowHost::Session::Session(Shown shown) {
+    libraryLog::takeLayerMessages();
+    messages_.emplace();
     // Signals keep their usual meaning: the window system layer would turn them into a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // This is a desktop program, not a game: let the screen saver and the compositor work.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    // Drawn in memory and handed to the window system rectangle by rectangle, so that a blink
+    // sends only the cursor (SDL_RENDER_DRIVER, where set, still decides).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // And handed over directly: the layer would otherwise put the window's pixels through a GL
+    // renderer of its own, which on a machine without a graphics card draws in software too,
+    // with a dozen threads, and has no way to send a part of the window.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     // Only the window systems whose display the environment names, then the console's own
     // graphics: left to itself the layer would fall back to drawing into memory that nobody
@@ -128,7 +119,9 @@ void WindowHost::State::open() {
     drivers += "KMSDRM";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    X11WindowWatch::takeErrors();
+    video_.emplace(SDL_INIT_VIDEO);
+    if (!video_->started()) {
         const std::string why = " (" + sdlError() + ")";
         if (named.empty()) {
             throw WindowUnavailable(
@@ -136,70 +129,79 @@ void WindowHost::State::open() {
         }
         throw WindowUnavailable("cannot open a window on the display " + named + why);
     }
-    videoStarted = true;
-
-    // Twice the display's size where the screen has room for it.
-    int scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * CanvasWidth &&
-        usable.h >= 2 * CanvasHeight) {
-        scale = 2;
+    if (shown == Shown::OnScreen && drawsOnlyIntoMemory(SDL_GetCurrentVideoDriver())) {
+        throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + SDL_GetCurrentVideoDriver() +
+                                " shows no window: name a display's driver (x11, wayland) or "
+                                "leave SDL_VIDEODRIVER unset");
     }
-    window = SDL_CreateWindow("molveran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              scale * CanvasWidth, scale * CanvasHeight,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window == nullptr) {
-        throw WindowUnavailable("cannot open a window (" + sdlError() + ")");
-    }
-    SDL_SetWindowMinimumSize(window, CanvasWidth, CanvasHeight);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr) {
-        throw WindowUnavailable("cannot draw in a window (" + sdlError() + ")");
-    }
-    learnRefreshRate();
-    SDL_StartTextInput();
-
-    // Sound is a nicety: without a sound device the bell is silent and nothing else changes.
-    audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    openWindow();
+    messages_.reset();
 }
 
-void WindowHost::State::close() {
-    closeAudio();
-    if (audioStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted = false;
-    }
-    dropTextures();
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
-    if (videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted = false;
-    }
+WindowHost::Session::~Session() {
+    messages_.emplace();
+    texture_.drop();
+    renderer_.reset();
+    window_.reset();
+    watch_.reset();
+    video_.reset();
     // The host is the layer's only user in the process: let it free everything it holds.
     SDL_Quit();
 }
 
-void WindowHost::State::learnRefreshRate() {
+void WindowHost::Session::openWindow() {
+    // Twice the display's size where the screen has room for it.
+    int scale = 1;
+    SDL_Rect usable;
+    const bool knowsScreen = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (knowsScreen && usable.w >= 2 * CanvasWidth && usable.h >= 2 * CanvasHeight) {
+        scale = 2;
+    }
+    window_.reset(SDL_CreateWindow("molveran", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   scale * CanvasWidth, scale * CanvasHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+        throw WindowUnavailable("cannot open a window (" + sdlError() + ")");
+    }
+    // No smaller than the picture at its own size, unless the screen itself is smaller.
+    int minWidth = CanvasWidth;
+    int minHeight = CanvasHeight;
+    if (knowsScreen && usable.w > 0 && usable.h > 0) {
+        minWidth = std::min(minWidth, usable.w);
+        minHeight = std::min(minHeight, usable.h);
+    }
+    SDL_SetWindowMinimumSize(window_.get(), minWidth, minHeight);
+
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer_) {
+        throw WindowUnavailable("cannot draw in a window (" + sdlError() + ")");
+    }
+    // Made now: making the renderer may have made the window anew.
+    watch_.emplace(window_.get());
+    SDL_RendererInfo info;
+    drawsInPlace_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr &&
+                    std::string(info.name) == "software";
+    learnRefreshRate();
+    SDL_StartTextInput();
+}
+
+void WindowHost::Session::learnRefreshRate() {
     SDL_DisplayMode mode;
-    int display = SDL_GetWindowDisplayIndex(window);
+    int display = SDL_GetWindowDisplayIndex(window_.get());
     int rate = 60;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         rate = mode.refresh_rate;
     }
-    refreshInterval = std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
+    refreshInterval_ = std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
 }
 
-void WindowHost::State::handle(const SDL_Event& event) {
+void WindowHost::Session::handle(const SDL_Event& event) {
+    if (watch_ && watch_->lost(event)) {
+        throw HostClosed{};
+    }
     switch (event.type) {
     case SDL_QUIT:
         throw HostClosed{};
@@ -210,12 +212,12 @@ void WindowHost::State::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             learnRefreshRate();
-            needsDraw = true;
+            stale_ = Stale::Picture;
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-            needsDraw = true;
+            stale_ = std::max(stale_, Stale::Window);
             break;
         default:
             break;
@@ -223,24 +225,24 @@ void WindowHost::State::handle(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN: {
         KeyPress press = translateKeyDown(event.key.keysym);
-        dropText = press.dropsText;
+        dropText_ = press.dropsText;
         if (press.toggleFullScreen) {
             if (event.key.repeat == 0) {
                 toggleFullScreen();
             }
         } else if (press.key) {
-            keys.push_back(*press.key);
+            keys_.push_back(*press.key);
         }
         break;
     }
     case SDL_TEXTINPUT:
-        if (dropText) {
-            dropText = false; // the text of a key pressed with Alt
+        if (dropText_) {
+            dropText_ = false; // the text of a key pressed with Alt
             break;
         }
         for (const auto& key : translateText(event.text.text)) {
             if (key) {
-                keys.push_back(*key);
+                keys_.push_back(*key);
             } else {
                 bell(); // a character that the code page does not have is refused
             }
@@ -248,254 +250,122 @@ void WindowHost::State::handle(const SDL_Event& event) {
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        // The textures are gone with the device's memory: make them anew on the next draw.
-        dropTextures();
-        needsDraw = true;
+        // The texture is gone with the device's memory: make it anew on the next draw.
+        texture_.drop();
+        stale_ = Stale::Picture;
         break;
     default:
         break;
     }
 }
 
-void WindowHost::State::toggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    needsDraw = true;
+void WindowHost::Session::toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    stale_ = Stale::Picture;
 }
 
-void WindowHost::State::bell() {
-    // The device is opened for the bell and closed when it has sounded: an open device keeps
-    // a thread feeding it silence and the sound server's stream awake for as long as it is open.
-    if (audio == 0 && audioStarted) {
-        SDL_AudioSpec want{};
-        want.freq = audioRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        // No changes allowed: the layer converts to whatever the device takes.
-        audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (audio == 0) {
-            // No device to sound on: the bell stays silent for the rest of the run.
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            audioStarted = false;
-            return;
-        }
-        SDL_PauseAudioDevice(audio, 0);
-    }
-    if (audio == 0) {
-        return;
-    }
-    // One bell may wait behind the one sounding; more would only make a long noise.
-    const auto bytes = static_cast<Uint32>(tone.size() * sizeof(std::int16_t));
-    if (SDL_GetQueuedAudioSize(audio) < bytes) {
-        SDL_QueueAudio(audio, tone.data(), bytes);
-    }
-    audioCheck = Clock::now() + bellToneLength + bellGapLength + audioAfterglow;
+bool WindowHost::Session::needsDraw(Clock::time_point now) const {
+    return stale_ != Stale::Nothing || scene_.shownPhase(blink_.phase(now)) != textureShows_;
 }
 
-std::optional<Clock::time_point> WindowHost::State::settleAudio(Clock::time_point now) {
-    if (audio == 0) {
-        return std::nullopt;
+void WindowHost::Session::drawWhole() {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    const PictureArea& area = scene_.area();
+    if (texture_.get() != nullptr) {
+        SDL_Rect target{area.x, area.y, area.width, area.height};
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
     }
-    if (now < audioCheck) {
-        return audioCheck;
-    }
-    if (SDL_GetQueuedAudioSize(audio) != 0) {
-        audioCheck = now + audioAfterglow;
-        return audioCheck;
-    }
-    closeAudio();
-    return std::nullopt;
+    SDL_RenderPresent(renderer_.get());
 }
 
-void WindowHost::State::closeAudio() {
-    if (audio != 0) {
-        SDL_CloseAudioDevice(audio);
-        audio = 0;
+void WindowHost::Session::draw(Clock::time_point now) {
+    // The drawable's size is read at every draw: after a change of size or of full screen the
+    // window system may or may not have given the window the size asked for.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    if (scene_.setDrawable(width, height)) {
+        stale_ = Stale::Picture;
     }
-}
-
-void WindowHost::State::noteBlink(Clock::time_point now) {
-    long long frames = displayFrames(now);
-    bool cursorOn = (frames / cursorBlinkFrames) % 2 == 0;
-    bool charactersOn = (frames / characterBlinkFrames) % 2 == 0;
-    if ((cursorBlinks() && cursorOn != cursorOnShown) ||
-        (charactersBlink() && charactersOn != charactersOnShown)) {
-        needsDraw = true;
-    }
-}
-
-std::optional<Clock::time_point> WindowHost::State::nextBlink(Clock::time_point now) const {
-    long long period = cursorBlinks()      ? cursorBlinkFrames
-                       : charactersBlink() ? characterBlinkFrames
-                                           : 0;
-    if (period == 0) {
-        return std::nullopt;
-    }
-    long long next = (displayFrames(now) / period + 1) * period;
-    return blinkStart + next * displayFrame;
-}
-
-void WindowHost::State::dropTextures() {
-    for (SDL_Texture*& texture : textures) {
-        if (texture != nullptr) {
-            SDL_DestroyTexture(texture);
-            texture = nullptr;
-        }
-    }
-    texturesCurrent.fill(false);
-}
-
-bool WindowHost::State::fillTexture(SDL_Texture* texture, const Frame& shown,
-                                    const PictureArea& area) {
-    // Scaled here rather than by the renderer, so that every back end shows the same pixels.
-    IndexedImage scaled = scaleNearest(renderFrame(shown), area.width, area.height);
-    Uint32 colours[256] = {};
-    for (std::size_t i = 0; i < scaled.palette.size() && i < 256; ++i) {
-        const Rgb& c = scaled.palette[i];
-        colours[i] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        return false;
-    }
-    for (int y = 0; y < area.height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) +
-                                              static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* from = scaled.pixels.data() + static_cast<std::size_t>(y) * area.width;
-        for (int x = 0; x < area.width; ++x) {
-            row[x] = colours[from[x]];
-        }
-    }
-    SDL_UnlockTexture(texture);
-    return true;
-}
-
-void WindowHost::State::drawScene(Clock::time_point now) {
-    long long frames = displayFrames(now);
-    cursorOnShown = (frames / cursorBlinkFrames) % 2 == 0;
-    charactersOnShown = (frames / characterBlinkFrames) % 2 == 0;
-    const bool cursorDark = cursorBlinks() && !cursorOnShown;
-    const bool charactersDark = charactersBlink() && !charactersOnShown;
-    const std::size_t phase = (cursorDark ? 1 : 0) + (charactersDark ? 2 : 0);
-
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    PictureArea area = pictureArea(outputWidth, outputHeight);
-
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (area.width <= 0 || area.height <= 0) {
-        return;
-    }
-    if (textureWidth != area.width || textureHeight != area.height) {
-        dropTextures();
-        textureWidth = area.width;
-        textureHeight = area.height;
-    }
-    SDL_Texture*& texture = textures[phase];
-    if (texture == nullptr) {
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    area.width, area.height);
-        if (texture == nullptr) {
-            return;
-        }
-        texturesCurrent[phase] = false;
-    }
-    if (!texturesCurrent[phase]) {
-        if (phase == 0) {
-            texturesCurrent[phase] = fillTexture(texture, frame, area);
-        } else {
-            // A dark phase of the blinking: no cursor, blinking characters as their background.
-            Frame dark;
-            dark.mode = DisplayMode::Text;
-            dark.text = frame.text;
-            dark.palette = frame.palette;
-            dark.cursor = frame.cursor;
-            dark.cursor.visible = frame.cursor.visible && !cursorDark;
-            if (charactersDark) {
-                for (TextCell& cell : dark.text) {
-                    if (cell.blink) {
-                        cell.ch = ' ';
-                    }
-                }
+    const BlinkPhase phase = scene_.shownPhase(blink_.phase(now));
+    const std::vector<PicturePatch>* patches = nullptr;
+    if (stale_ == Stale::Picture || texture_.get() == nullptr) {
+        texture_.load(renderer_.get(), scene_.picture(phase));
+        stale_ = Stale::Picture;
+    } else if (phase != textureShows_) {
+        patches = &scene_.blinkPatches(phase);
+        for (const PicturePatch& patch : *patches) {
+            if (!texture_.patch(patch)) {
+                stale_ = Stale::Picture; // made whole on the next draw
             }
-            texturesCurrent[phase] = fillTexture(texture, dark, area);
-        }
-        if (!texturesCurrent[phase]) {
-            return;
         }
     }
-    SDL_Rect target{area.x, area.y, area.width, area.height};
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-}
+    textureShows_ = phase;
+    lastDraw_ = now;
 
-void WindowHost::State::draw(Clock::time_point now) {
-    drawScene(now);
-    SDL_RenderPresent(renderer);
-    lastDraw = now;
-    needsDraw = false;
-}
-
-WindowHost::WindowHost() : state_(std::make_unique<State>()) {
-    state_->open();
-}
-
-WindowHost::~WindowHost() = default;
-
-void WindowHost::present(const Frame& frame) {
-    // Only the part of the frame that its mode shows is kept: the text screen is presented
-    // after every operation, and copying the canvas each time would be wasted.
-    State& s = *state_;
-    s.frame.mode = frame.mode;
-    s.frame.cursor = frame.cursor;
-    s.frame.palette = frame.palette;
-    if (frame.mode == DisplayMode::Text) {
-        s.frame.text = frame.text;
-        s.hasBlinkingCharacters = std::any_of(frame.text.begin(), frame.text.end(),
-                                              [](const TextCell& c) { return c.blink; });
+    if (stale_ != Stale::Nothing || !drawsInPlace_ || patches == nullptr) {
+        drawWhole();
     } else {
-        s.frame.pixels = frame.pixels;
-        s.frame.glyphs = frame.glyphs;
+        // Only the patches, and only they are handed to the window system.
+        const PictureArea& area = scene_.area();
+        std::vector<SDL_Rect> rects;
+        for (const PicturePatch& patch : *patches) {
+            SDL_Rect from{patch.rect.x, patch.rect.y, patch.rect.width, patch.rect.height};
+            SDL_Rect to{area.x + from.x, area.y + from.y, from.w, from.h};
+            SDL_RenderCopy(renderer_.get(), texture_.get(), &from, &to);
+            rects.push_back(to);
+        }
+        SDL_RenderFlush(renderer_.get());
+        if (!rects.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(),
+                                         static_cast<int>(rects.size()));
+        }
     }
-    s.texturesCurrent.fill(false);
-    s.needsDraw = true;
+    stale_ = Stale::Nothing;
 }
 
-std::optional<Key> WindowHost::waitForKey(std::optional<Clock::time_point> deadline) {
-    State& s = *state_;
+void WindowHost::Session::present(const Frame& frame) {
+    if (scene_.setFrame(frame)) {
+        stale_ = Stale::Picture;
+    }
+}
+
+std::optional<Key> WindowHost::Session::waitForKey(std::optional<Clock::time_point> deadline) {
     SDL_Event event;
     for (;;) {
         while (SDL_PollEvent(&event) != 0) {
-            s.handle(event);
+            handle(event);
+        }
+        if (watch_ && watch_->lost()) {
+            throw HostClosed{};
         }
         auto now = Clock::now();
-        s.noteBlink(now);
-        if (s.needsDraw && now >= s.nextDrawAllowed()) {
-            s.draw(now);
+        const bool pending = needsDraw(now);
+        if (pending && now >= nextDrawAllowed()) {
+            draw(now);
         }
-        if (!s.keys.empty()) {
-            Key key = s.keys.front();
-            s.keys.pop_front();
+        if (!keys_.empty()) {
+            Key key = keys_.front();
+            keys_.pop_front();
             return key;
         }
         if (deadline && now >= *deadline) {
             return std::nullopt;
         }
 
-        // One blocking wait for an event, the caller's deadline, the next blink or the moment
-        // a pending picture may be drawn, whichever comes first.
+        // One blocking wait for an event, the caller's deadline, the next blink, the moment a
+        // pending picture may be drawn or the bell's end, whichever comes first.
         std::optional<Clock::time_point> wake = deadline;
-        if (s.needsDraw) {
-            wake = earliest(wake, s.nextDrawAllowed());
+        if (needsDraw(now)) {
+            wake = earliest(wake, nextDrawAllowed());
         }
-        if (auto blink = s.nextBlink(now)) {
+        if (auto blink = blink_.nextChange(now, scene_.cursorBlinks(), scene_.charactersBlink())) {
             wake = earliest(wake, *blink);
         }
-        if (auto audio = s.settleAudio(now)) {
-            wake = earliest(wake, *audio);
+        if (auto sound = bell_.settle(now)) {
+            wake = earliest(wake, *sound);
         }
         int got = 0;
         if (wake) {
@@ -506,38 +376,63 @@ std::optional<Key> WindowHost::waitForKey(std::optional<Clock::time_point> deadl
             got = SDL_WaitEvent(&event);
         }
         if (got != 0) {
-            s.handle(event);
+            handle(event);
         }
     }
 }
 
-void WindowHost::bell() {
-    state_->bell();
-}
-
-RgbImage WindowHost::capture() {
-    State& s = *state_;
+RgbImage WindowHost::Session::capture() {
     auto now = Clock::now();
-    s.drawScene(now);
+    if (needsDraw(now)) {
+        draw(now);
+    }
+    if (!drawsInPlace_) {
+        // What was presented is gone from the renderer's buffer: draw it once more to read it.
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        const PictureArea& area = scene_.area();
+        SDL_Rect target{area.x, area.y, area.width, area.height};
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    }
     RgbImage image;
-    SDL_GetRendererOutputSize(s.renderer, &image.width, &image.height);
+    SDL_GetRendererOutputSize(renderer_.get(), &image.width, &image.height);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.width) * image.height * 3);
-    if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGB24, bytes.data(),
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24, bytes.data(),
                              image.width * 3) != 0) {
         throw std::runtime_error("cannot read the window back (" + sdlError() + ")");
+    }
+    if (!drawsInPlace_) {
+        SDL_RenderPresent(renderer_.get());
     }
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         image.pixels[i] = Rgb{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
     }
-    SDL_RenderPresent(s.renderer);
-    s.lastDraw = now;
-    s.needsDraw = false;
     return image;
 }
 
+WindowHost::WindowHost(Shown shown) : session_(std::make_unique<Session>(shown)) {}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::present(const Frame& frame) {
+    session_->present(frame);
+}
+
+std::optional<Key> WindowHost::waitForKey(std::optional<Clock::time_point> deadline) {
+    return session_->waitForKey(deadline);
+}
+
+void WindowHost::bell() {
+    session_->bell();
+}
+
+RgbImage WindowHost::capture() {
+    return session_->capture();
+}
+
 std::uint32_t WindowHost::windowId() const {
-    return SDL_GetWindowID(state_->window);
+    return session_->windowId();
 }
 
 } // namespace molveran

@@ -1,0 +1,139 @@
+#include "platform/window/WindowScene.h"
+
+#include "platform/image/FrameRenderer.h"
+
+#include <algorithm>
+
+namespace molveran {
+
+namespace {
+
+std::size_t phaseIndex(BlinkPhase phase) {
+    return (phase.cursorOn ? 0 : 1) + (phase.charactersOn ? 0 : 2);
+}
+
+RgbImage crop(const RgbImage& image, const PixelRect& rect) {
+    RgbImage out;
+    out.width = rect.width;
+    out.height = rect.height;
+    out.pixels.resize(static_cast<std::size_t>(rect.width) * rect.height);
+    for (int y = 0; y < rect.height; ++y) {
+        std::copy_n(&image.pixels[static_cast<std::size_t>(rect.y + y) * image.width + rect.x],
+                    rect.width, &out.pixels[static_cast<std::size_t>(y) * rect.width]);
+    }
+    return out;
+}
+
+} // namespace
+
+bool WindowScene::setFrame(const Frame& frame) {
+    // Only the part of the frame that its mode shows is kept and compared: the text screen is
+    // presented after every operation, and copying the canvas each time would be wasted.
+    bool same = frame.mode == frame_.mode && frame.cursor == frame_.cursor &&
+                frame.palette == frame_.palette &&
+                (frame.mode == DisplayMode::Text
+                     ? frame.text == frame_.text
+                     : frame.pixels == frame_.pixels && frame.glyphs == frame_.glyphs);
+    if (same) {
+        return false;
+    }
+    frame_.mode = frame.mode;
+    frame_.cursor = frame.cursor;
+    frame_.palette = frame.palette;
+    if (frame.mode == DisplayMode::Text) {
+        frame_.text = frame.text;
+        blinkingCharacters_ = std::any_of(frame.text.begin(), frame.text.end(),
+                                          [](const TextCell& c) { return c.blink; });
+    } else {
+        frame_.pixels = frame.pixels;
+        frame_.glyphs = frame.glyphs;
+    }
+    patchesMade_.fill(false);
+    return true;
+}
+
+bool WindowScene::setDrawable(int width, int height) {
+    if (width == drawableWidth_ && height == drawableHeight_) {
+        return false;
+    }
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    PictureArea area = pictureArea(width, height);
+    bool changed = area.width != area_.width || area.height != area_.height;
+    area_ = area;
+    if (changed) {
+        patchesMade_.fill(false);
+    }
+    return true;
+}
+
+bool WindowScene::cursorBlinks() const {
+    return frame_.mode == DisplayMode::Text && frame_.cursor.visible;
+}
+
+bool WindowScene::charactersBlink() const {
+    return frame_.mode == DisplayMode::Text && blinkingCharacters_;
+}
+
+BlinkPhase WindowScene::shownPhase(BlinkPhase phase) const {
+    return {phase.cursorOn || !cursorBlinks(), phase.charactersOn || !charactersBlink()};
+}
+
+RgbImage WindowScene::picture(BlinkPhase phase) const {
+    return scalePicture(renderFrame(litFrame(frame_, phase)), area_.width, area_.height);
+}
+
+std::vector<PixelRect> WindowScene::blinkingRects() const {
+    std::vector<PixelRect> cells; // in the unscaled picture
+    if (cursorBlinks()) {
+        const Cursor& c = frame_.cursor;
+        if (c.row >= 1 && c.row <= TextRows && c.column >= 1 && c.column <= TextColumns) {
+            cells.push_back(
+                {(c.column - 1) * CellWidth, (c.row - 1) * CellHeight, CellWidth, CellHeight});
+        }
+    }
+    if (charactersBlink()) {
+        // One rectangle for each run of blinking characters along a row.
+        for (int row = 1; row <= TextRows; ++row) {
+            for (int column = 1; column <= TextColumns;) {
+                int end = column;
+                while (end <= TextColumns && frame_.cell(row, end).blink) {
+                    ++end;
+                }
+                if (end > column) {
+                    cells.push_back({(column - 1) * CellWidth, (row - 1) * CellHeight,
+                                     (end - column) * CellWidth, CellHeight});
+                }
+                column = end + 1;
+            }
+        }
+    }
+    std::vector<PixelRect> rects;
+    for (const PixelRect& cell : cells) {
+        PixelRect r = scaledRect(cell, TextColumns * CellWidth, TextRows * CellHeight, area_.width,
+                                 area_.height);
+        if (r.width > 0 && r.height > 0) {
+            rects.push_back(r);
+        }
+    }
+    return rects;
+}
+
+const std::vector<PicturePatch>& WindowScene::blinkPatches(BlinkPhase phase) {
+    const std::size_t index = phaseIndex(phase);
+    if (!patchesMade_[index]) {
+        std::vector<PicturePatch>& patches = patches_[index];
+        patches.clear();
+        std::vector<PixelRect> rects = blinkingRects();
+        if (!rects.empty()) {
+            RgbImage whole = picture(phase);
+            for (const PixelRect& r : rects) {
+                patches.push_back({r, crop(whole, r)});
+            }
+        }
+        patchesMade_[index] = true;
+    }
+    return patches_[index];
+}
+
+} // namespace molveran
