@@ -102,15 +102,15 @@ protected:
     }
 
     // Starts the program on the virtual display and gives its window the keyboard.
-    void start() {
+    void start(const std::vector<std::string>& environment = {}) {
         errors_ = (std::filesystem::path(testing::TempDir()) /
                    ("window-test-stderr-" + std::to_string(getpid()) + ".txt"))
                       .string();
-        program_.emplace(std::vector<std::string>{MOLVERAN_WINDOW_PROGRAM},
-                         std::vector<std::string>{display_->displayVariable(), "WAYLAND_DISPLAY",
-                                                  "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy",
-                                                  libraryLeaksAllowed},
-                         errors_);
+        std::vector<std::string> variables{display_->displayVariable(), "WAYLAND_DISPLAY",
+                                           "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy",
+                                           libraryLeaksAllowed};
+        variables.insert(variables.end(), environment.begin(), environment.end());
+        program_.emplace(std::vector<std::string>{MOLVERAN_WINDOW_PROGRAM}, variables, errors_);
         window_ = display_->findWindow(program_->pid(), 10s);
         ASSERT_NE(window_, 0u) << "molveran-window opened no window";
         ASSERT_TRUE(display_->xdotool({"windowfocus", "--sync", std::to_string(window_)}));
@@ -261,6 +261,39 @@ TEST_F(MolveranWindow, ClosingTheWindowEndsWithStatusZero) {
     expectExit(0);
 }
 
+TEST_F(MolveranWindow, WindowDestroyedByAnotherClientEndsInOrder) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-destroy");
+    display_->destroyWindow(window_);
+    expectExit(0);
+    EXPECT_EQ(programErrors(), "");
+}
+
+TEST_F(MolveranWindow, SoundLibraryMessagesGoToTheLogOnlyWhenAskedFor) {
+    // A sound device that cannot be opened makes the sound library complain at every bell; the
+    // euro sign, which the code page lacks, rings it.
+    const auto log = std::filesystem::path(testing::TempDir()) /
+                     ("window-test-log-" + std::to_string(getpid()) + ".txt");
+    std::filesystem::remove(log);
+    for (bool asked : {false, true}) {
+        std::vector<std::string> environment = {"SDL_AUDIODRIVER=alsa",
+                                                "AUDIODEV=molveran-no-such-device"};
+        environment.push_back(asked ? "MOLVERAN_LOG=" + log.string() : "MOLVERAN_LOG");
+        start(environment);
+        expectShows(snapshotPictures(""), "window-title-before-bell");
+        type("\xe2\x82\xac");
+        std::this_thread::sleep_for(300ms);
+        display_->requestClose(window_);
+        expectExit(0);
+        EXPECT_EQ(programErrors(), "") << (asked ? "with a log" : "without a log");
+        program_.reset();
+    }
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(log);
+    EXPECT_NE(text.find("molveran-no-such-device"), std::string::npos) << text;
+}
+
 // Full screen is left out here: without a window manager the X server has nobody to make a
 // window full screen, so the host's tests check the switch itself.
 TEST_F(MolveranWindow, ResizedWindowShowsTheLargestWholeFactorCentred) {
@@ -277,6 +310,26 @@ TEST_F(MolveranWindow, ResizedWindowShowsTheLargestWholeFactorCentred) {
 
     press({"Return"});
     expectShows(snapshotPictures("{Enter}"), "window-form-resized");
+}
+
+TEST(MolveranWindowWithoutDisplay, DriversThatShowNothingAreRefusedInOneLineWithStatusOne) {
+    for (const char* driver : {"dummy", "offscreen"}) {
+        auto errors = std::filesystem::path(testing::TempDir()) /
+                      ("window-test-invisible-" + std::to_string(getpid()) + ".txt");
+        ChildProcess program({MOLVERAN_WINDOW_PROGRAM},
+                             {std::string("SDL_VIDEODRIVER=") + driver, "SDL_AUDIODRIVER=dummy",
+                              libraryLeaksAllowed},
+                             errors.string());
+        auto status = program.waitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << driver;
+        EXPECT_EQ(*status, 1) << driver;
+        std::ifstream in(errors);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(errors);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_TRUE(text.starts_with("molveran-window: ")) << text;
+        EXPECT_NE(text.find(driver), std::string::npos) << text;
+    }
 }
 
 TEST(MolveranWindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {

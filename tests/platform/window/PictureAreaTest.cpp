@@ -116,5 +116,110 @@ TEST(PictureArea, WindowShowsThePictureInItsAreaAndBlackAround) {
     EXPECT_EQ(window.at(1289, 980), (Rgb{0, 0, 0}));
 }
 
+IndexedImage blackWithWhite(int width, int height) {
+    IndexedImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    image.palette = {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{0, 0, 170}};
+    return image;
+}
+
+TEST(PictureArea, AreaAverageKeepsEveryOnePixelLineWhenShrinking) {
+    // A line one pixel wide at any place still shows after shrinking by 500 / 640 (as the canvas
+    // does in a 500 x 380 window; here on a 128 x 96 picture): it covers one target pixel by half
+    // a source pixel's share or more, so that pixel is at least about 0.39 white. Nearest
+    // neighbour would drop 28 of the 128 columns.
+    for (bool vertical : {true, false}) {
+        const int lines = vertical ? 128 : 96;
+        const int length = vertical ? 96 : 128;
+        for (int at = 0; at < lines; ++at) {
+            IndexedImage image = blackWithWhite(128, 96);
+            for (int i = 0; i < length; ++i) {
+                image.pixels[vertical ? i * 128 + at : at * 128 + i] = 1;
+            }
+            RgbImage scaled = scaleAreaAverage(image, 100, 75);
+            int brightest = 0;
+            long long total = 0;
+            for (const Rgb& c : scaled.pixels) {
+                brightest = std::max<int>(brightest, c.r);
+                total += c.r;
+            }
+            ASSERT_GE(brightest, 99) << (vertical ? "column " : "row ") << at;
+            // And all of the line's light is there, spread over its neighbours (each of the
+            // pixels it reaches rounded by at most a half).
+            const double light = 255.0 * length * (100.0 * 75) / (128 * 96);
+            EXPECT_NEAR(static_cast<double>(total), light, vertical ? 75 : 100)
+                << (vertical ? "column " : "row ") << at;
+        }
+    }
+}
+
+TEST(PictureArea, AreaAverageIsTheWeightedMeanOfTheCoveredPixels) {
+    // 4 x 1 pixels (black, white, white, blue) shrunk to 3 x 1: each target pixel covers 4/3.
+    IndexedImage image = blackWithWhite(4, 1);
+    image.pixels = {0, 1, 1, 2};
+    RgbImage scaled = scaleAreaAverage(image, 3, 1);
+    ASSERT_EQ(scaled.pixels.size(), 3u);
+    // [0, 4/3): 1 black + 1/3 white; [4/3, 8/3): 2/3 + 2/3 white; [8/3, 4): 1/3 white + 1 blue.
+    EXPECT_EQ(scaled.at(0, 0), (Rgb{64, 64, 64}));
+    EXPECT_EQ(scaled.at(1, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(scaled.at(2, 0), (Rgb{64, 64, 191}));
+    // A plain colour stays that colour.
+    IndexedImage plain = blackWithWhite(640, 480);
+    plain.pixels.assign(plain.pixels.size(), 2);
+    for (const Rgb& c : scaleAreaAverage(plain, 333, 250).pixels) {
+        ASSERT_EQ(c, (Rgb{0, 0, 170}));
+    }
+}
+
+TEST(PictureArea, ThePictureShrinksByAreaAverageAndOtherwiseByNearestNeighbour) {
+    IndexedImage canvas = numbered(640, 480);
+    canvas.palette.clear();
+    for (int i = 0; i < 16; ++i) {
+        canvas.palette.push_back(Rgb{static_cast<std::uint8_t>(16 * i), 0, 0});
+    }
+    struct Case {
+        int width, height;
+        bool shrinks;
+    };
+    for (Case c : {Case{640, 480, false}, Case{1280, 960, false}, Case{500, 375, true},
+                   Case{639, 480, true}}) {
+        RgbImage shown = scalePicture(canvas, c.width, c.height);
+        RgbImage expected = c.shrinks ? scaleAreaAverage(canvas, c.width, c.height) : RgbImage{};
+        if (!c.shrinks) {
+            IndexedImage nearest = scaleNearest(canvas, c.width, c.height);
+            expected.width = c.width;
+            expected.height = c.height;
+            for (std::uint8_t i : nearest.pixels) {
+                expected.pixels.push_back(nearest.palette[i]);
+            }
+        }
+        EXPECT_EQ(shown.pixels, expected.pixels) << c.width << " x " << c.height;
+    }
+}
+
+TEST(PictureArea, ScaledRectCoversEveryTargetPixelThatTheSourceRectReaches) {
+    struct Case {
+        PixelRect source;
+        int sourceWidth, sourceHeight, targetWidth, targetHeight;
+        PixelRect target;
+    };
+    const Case cases[] = {
+        {{8, 16, 8, 16}, 640, 400, 640, 480, {8, 19, 8, 20}},       // rows 16-31 -> 19.2-38.4
+        {{8, 16, 8, 16}, 640, 400, 1280, 960, {16, 38, 16, 39}},    // 38.4-76.8
+        {{0, 0, 8, 16}, 640, 480, 640, 480, {0, 0, 8, 16}},         // 1:1, exact
+        {{632, 464, 8, 16}, 640, 480, 500, 375, {493, 362, 7, 13}}, // 493.75-500, 362.5-375
+        {{0, 0, 0, 16}, 640, 480, 640, 480, {}},                    // nothing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            scaledRect(c.source, c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight),
+            c.target)
+            << c.source.x << ", " << c.source.y << " to " << c.targetWidth << " x "
+            << c.targetHeight;
+    }
+}
+
 } // namespace
 } // namespace molveran

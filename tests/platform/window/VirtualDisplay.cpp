@@ -337,4 +337,10 @@ void VirtualDisplay::requestClose(unsigned long window) {
     XFlush(d);
 }
 
+void VirtualDisplay::destroyWindow(unsigned long window) {
+    auto* d = static_cast<Display*>(display_);
+    XDestroyWindow(d, window);
+    XSync(d, False);
+}
+
 } // namespace molveran::test

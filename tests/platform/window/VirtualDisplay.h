@@ -66,6 +66,8 @@ public:
     RgbImage screenshot(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void requestClose(unsigned long window);
+    // Destroys the window from this client, as a window manager's kill command or a script may.
+    void destroyWindow(unsigned long window);
 
 private:
     void bindSpareKeys();

@@ -259,6 +259,105 @@ TEST_F(WindowHostTest, CursorBlinksWhileALineIsRead) {
     }
 }
 
+TEST_F(WindowHostTest, ABlinkRedrawsOnlyTheCursorsRectangle) {
+    Frame on = textFrame();
+    on.cursor = Cursor{5, 28, true, CursorShape::Underline};
+    Frame off = on;
+    off.cursor.visible = false;
+    host_->present(on);
+    waitingKeys(); // the window's first events (shown, exposed) are taken, and it is drawn
+    host_->capture();
+
+    // The cursor's cell in the window.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window()), &width, &height);
+    const PictureArea area = pictureArea(width, height);
+    PixelRect cell = scaledRect({27 * 8, 4 * 16, 8, 16}, 640, 400, area.width, area.height);
+    cell.x += area.x;
+    cell.y += area.y;
+
+    // Marks on the window's own pixels all around the cursor's rectangle, where a full redraw
+    // would paint over them.
+    SDL_Surface* surface = SDL_GetWindowSurface(window());
+    ASSERT_NE(surface, nullptr);
+    const Rgb mark{1, 2, 3};
+    const std::vector<std::pair<int, int>> marks = {{cell.x - 1, cell.y},
+                                                    {cell.x + cell.width, cell.y},
+                                                    {cell.x, cell.y - 1},
+                                                    {cell.x, cell.y + cell.height},
+                                                    {cell.x - 1, cell.y - 1},
+                                                    {cell.x + cell.width, cell.y + cell.height},
+                                                    {0, 0},
+                                                    {width - 1, height - 1},
+                                                    {width / 2, cell.y + 3 * cell.height}};
+    for (auto [x, y] : marks) {
+        SDL_Rect r{x, y, 1, 1};
+        SDL_FillRect(surface, &r, SDL_MapRGB(surface->format, mark.r, mark.g, mark.b));
+    }
+
+    // Through a whole blink period the cursor comes and goes and the marks stay.
+    bool seenOn = false;
+    bool seenOff = false;
+    auto until = Host::Clock::now() + 400ms;
+    while (Host::Clock::now() < until) {
+        host_->waitForKey(Host::Clock::now() + 20ms);
+        RgbImage shown = host_->capture();
+        for (auto [x, y] : marks) {
+            ASSERT_EQ(shown.at(x, y), mark) << "redrawn at " << x << ", " << y;
+        }
+        RgbImage lit = expected(on);
+        RgbImage dark = expected(off);
+        bool isOn = true;
+        bool isOff = true;
+        for (int y = cell.y; y < cell.y + cell.height; ++y) {
+            for (int x = cell.x; x < cell.x + cell.width; ++x) {
+                isOn = isOn && shown.at(x, y) == lit.at(x, y);
+                isOff = isOff && shown.at(x, y) == dark.at(x, y);
+            }
+        }
+        ASSERT_TRUE(isOn || isOff);
+        seenOn = seenOn || isOn;
+        seenOff = seenOff || isOff;
+    }
+    EXPECT_TRUE(seenOn);
+    EXPECT_TRUE(seenOff);
+
+    // Exposed, the window is drawn whole again.
+    sendWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    waitingKeys();
+    RgbImage shown = host_->capture();
+    EXPECT_NE(shown.at(0, 0), mark);
+}
+
+TEST_F(WindowHostTest, WindowCannotBeMadeSmallerThanThePictureAtItsOwnSize) {
+    SDL_SetWindowSize(window(), 500, 380);
+    waitingKeys();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+}
+
+TEST_F(WindowHostTest, AltEnterKeepsThePictureWholeInAndOutOfFullScreen) {
+    // The drawable's size is whatever the window system made of the switch: the picture is
+    // fitted to it each time, and on the next screen too.
+    host_->present(canvasFrame());
+    for (int press = 0; press < 2; ++press) {
+        sendKey(SDLK_RETURN, KMOD_LALT);
+        waitingKeys();
+        RgbImage shown = host_->capture();
+        EXPECT_EQ(differences(shown, expected(canvasFrame())), 0u)
+            << (press == 0 ? "full screen " : "back in the window ") << shown.width << " x "
+            << shown.height;
+        host_->present(textFrame());
+        shown = host_->capture();
+        EXPECT_EQ(differences(shown, expected(textFrame())), 0u) << "the next screen";
+        host_->present(canvasFrame());
+    }
+}
+
 TEST_F(WindowHostTest, BlinkingCharactersBlinkAndOthersStay) {
     Frame on = textFrame();
     on.cell(10, 10) = TextCell{'B', 14, 4, true};
