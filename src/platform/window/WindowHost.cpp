@@ -2,6 +2,7 @@
 
 #include "platform/window/BellSound.h"
 #include "platform/window/BlinkClock.h"
+#include "platform/window/FullScreenSwitch.h"
 #include "platform/window/KeyMapping.h"
 #include "platform/window/LibraryLog.h"
 #include "platform/window/PictureTexture.h"
@@ -72,6 +73,7 @@ private:
     SdlRenderer renderer_;
     bool drawsInPlace_ = false; // the renderer draws into the window's own pixels
     PictureTexture texture_;
+    std::optional<FullScreenSwitch> fullScreen_;
     BellSound bell_;
 
     WindowScene scene_;
@@ -181,6 +183,7 @@ void WindowHost::Session::openWindow() {
     }
     // Made now: making the renderer may have made the window anew.
     watch_.emplace(window_.get());
+    fullScreen_.emplace(watch_->windowManaged());
     SDL_RendererInfo info;
     drawsInPlace_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr &&
                     std::string(info.name) == "software";
@@ -260,8 +263,7 @@ void WindowHost::Session::handle(const SDL_Event& event) {
 }
 
 void WindowHost::Session::toggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_->toggle(window_.get());
     stale_ = Stale::Picture;
 }
 

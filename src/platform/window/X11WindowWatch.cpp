@@ -18,21 +18,70 @@ namespace {
 std::atomic<unsigned long> watched{0}; // the X window watched last, 0 for none yet
 std::atomic<bool> watching{false};     // an X11WindowWatch lives
 std::atomic<bool> gone{false};
+std::atomic<bool> probing{false}; // errors are expected: the window manager check
 XErrorHandler previous = nullptr;
 
-// Xlib's XSetErrorHandler, from the library that the layer itself loads when it starts on X:
-// linked in, it would make the program need Xlib on a machine without X.
+// A function of Xlib, from the library that the layer itself loads when it starts on X: linked
+// in, Xlib would be needed on a machine without X.
+template <typename Function> Function xlib(const char* name) {
+    static void* const library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+}
+
 XErrorHandler setErrorHandler(XErrorHandler handler) {
-    using Setter = XErrorHandler (*)(XErrorHandler);
-    static const Setter setter = []() -> Setter {
-        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        return library != nullptr ? reinterpret_cast<Setter>(dlsym(library, "XSetErrorHandler"))
-                                  : nullptr;
-    }();
-    return setter != nullptr ? setter(handler) : nullptr;
+    static const auto set = xlib<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler");
+    return set != nullptr ? set(handler) : nullptr;
+}
+
+// The window that a property of a window names (a property of type WINDOW), or 0.
+unsigned long windowProperty(Display* display, unsigned long window, const char* name) {
+    static const auto intern = xlib<Atom (*)(Display*, const char*, Bool)>("XInternAtom");
+    static const auto get =
+        xlib<int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                     unsigned long*, unsigned char**)>("XGetWindowProperty");
+    static const auto release = xlib<int (*)(void*)>("XFree");
+    if (intern == nullptr || get == nullptr || release == nullptr) {
+        return 0;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    const Atom windowType = 33; // XA_WINDOW
+    if (get(display, window, intern(display, name, False), 0, 1, False, windowType, &type, &format,
+            &items, &after, &data) == Success &&
+        data != nullptr && type == windowType && format == 32 && items == 1) {
+        value = *reinterpret_cast<unsigned long*>(data);
+    }
+    if (data != nullptr) {
+        release(data);
+    }
+    return value;
+}
+
+// Whether a window manager runs that says so as the desktop standard asks: the root window
+// names a window of the manager's, which names itself.
+bool windowManagerRuns(Display* display) {
+    static const auto root = xlib<Window (*)(Display*)>("XDefaultRootWindow");
+    static const auto sync = xlib<int (*)(Display*, Bool)>("XSync");
+    if (root == nullptr || sync == nullptr) {
+        return true; // cannot tell: leave full screen to the layer
+    }
+    probing = true; // a manager that has gone leaves a name of a window that is gone
+    const unsigned long check = windowProperty(display, root(display), "_NET_SUPPORTING_WM_CHECK");
+    const bool runs =
+        check != 0 && windowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
+    sync(display, False);
+    probing = false;
+    return runs;
 }
 
 int onError(Display* display, XErrorEvent* error) {
+    if (probing.load()) {
+        return 0;
+    }
     const unsigned long window = watched.load();
     if (window != 0 && error->resourceid == window) {
         gone = true;
@@ -53,6 +102,7 @@ X11WindowWatch::X11WindowWatch(SDL_Window* window) {
     gone = false;
     watched = info.info.x11.window;
     watching = true;
+    managed_ = windowManagerRuns(info.info.x11.display);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

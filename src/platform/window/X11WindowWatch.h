@@ -26,6 +26,13 @@ public:
     // (by that note or by an error about it).
     bool lost(const SDL_Event& event);
     bool lost() const;
+
+    // Whether a window manager was there when the watch began (true on other window systems):
+    // without one nobody makes a window full screen when it asks to be.
+    bool windowManaged() const { return managed_; }
+
+private:
+    bool managed_ = true;
 };
 
 } // namespace molveran
