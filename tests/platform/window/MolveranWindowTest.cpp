@@ -294,6 +294,21 @@ TEST_F(MolveranWindow, SoundLibraryMessagesGoToTheLogOnlyWhenAskedFor) {
     EXPECT_NE(text.find("molveran-no-such-device"), std::string::npos) << text;
 }
 
+TEST_F(MolveranWindow, AltEnterWithoutAWindowManagerKeepsThePictureWhole) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-full-screen");
+    const int width = display_->screenshot(window_).width;
+    press({"alt+Return"});
+    // Nobody else would: the window covers the screen by itself, the picture fitted to it.
+    expectShows(snapshotPictures(""), "window-full-screen");
+    EXPECT_GT(display_->screenshot(window_).width, width);
+    press({"alt+Return"});
+    expectShows(snapshotPictures(""), "window-after-full-screen");
+    EXPECT_EQ(display_->screenshot(window_).width, width);
+    press({"Return"});
+    expectShows(snapshotPictures("{Enter}"), "window-form-after-full-screen");
+}
+
 // Full screen is left out here: without a window manager the X server has nobody to make a
 // window full screen, so the host's tests check the switch itself.
 TEST_F(MolveranWindow, ResizedWindowShowsTheLargestWholeFactorCentred) {
