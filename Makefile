@@ -43,9 +43,11 @@ serve-web: web
 	@python3 -m http.server --bind 127.0.0.1 --directory . $(PORT) >/dev/null
 
 # What the browser tests need beside the native build: the page with its number tests, and the
-# npm packages that drive Chromium (installed again only when the lock file changed).
+# npm packages that drive Chromium (installed again only when the lock file changed). Warnings
+# are errors in the page as well where the preset makes them so (ci, ci-debug).
+WEB_WERROR := $(if $(filter ci ci-debug,$(PRESET)),-DMOLVERAN_WERROR=ON)
 web-test-setup: build
-	@cmake --preset web >/dev/null
+	@cmake --preset web $(WEB_WERROR) >/dev/null
 	@cmake --build --preset web
 	@[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
 		npm ci --prefix tests/web --no-audit --no-fund
