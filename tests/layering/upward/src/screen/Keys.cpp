@@ -1,0 +1,2 @@
+// A host's system header above the platform layer.
+#include <termios.h>
