@@ -672,5 +672,58 @@ INSTANTIATE_TEST_SUITE_P(
                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Floods of input -----------------------------------------------------------------------
+
+struct Flood {
+    const char* name;
+    std::string bytes; // typed at the title screen, then Ctrl+C
+};
+
+std::ostream& operator<<(std::ostream& os, const Flood& f) {
+    return os << f.name;
+}
+
+std::string repeated(std::string_view unit, std::size_t bytes) {
+    std::string s;
+    s.reserve(bytes + unit.size());
+    while (s.size() < bytes) {
+        s += unit;
+    }
+    return s;
+}
+
+class InputFloods : public ::testing::TestWithParam<Flood> {};
+
+TEST_P(InputFloods, BoundedMemoryFewBellsAndCtrlCStillActsAtOnce) {
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal());
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.titleShown()) << p.screenText();
+    const int bellsBefore = p.screen().bells();
+    p.type(GetParam().bytes);
+    p.type("\x03");
+    ASSERT_TRUE(p.waitForText("*Break*", 10s)) << p.screenText();
+    ASSERT_TRUE(p.waitForText(hitAnyKey)) << p.screenText();
+    // The line holds 255 characters; every further one is refused with the bell, but all the
+    // bells asked for before the program waits again are one sound, and so one write: a
+    // handful for the whole flood (once a bell for each of millions of characters).
+    EXPECT_LT(p.screen().bells() - bellsBefore, 1000);
+    EXPECT_LT(peakKib(p.pid()), 100 * 1024);
+    p.pump(reportPause);
+    p.type("x");
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, InputFloods,
+    ::testing::Values(Flood{"TwoMegabytesPasted",
+                            "\x1b[200~" + repeated("x", 2 << 20) + "\x1b[201~"},
+                      Flood{"TwoMegabytesTyped", repeated("y", 2 << 20)},
+                      Flood{"AMegabyteOfEmojiPasted",
+                            "\x1b[200~" + repeated("\xf0\x9f\x98\x80", 1 << 20) + "\x1b[201~"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace molveran

@@ -196,7 +196,25 @@ std::optional<TerminalInput> KeyDecoder::next() {
     }
     TerminalInput in = out_.front();
     out_.pop_front();
+    if (out_.size() < queueLimit) {
+        overflowed_ = false;
+    }
     return in;
+}
+
+void KeyDecoder::queue(TerminalInput in) {
+    if (in.kind == TerminalInput::Kind::KeyPress && in.key.kind == Key::Kind::Break) {
+        out_.push_front(in);
+        return;
+    }
+    if (out_.size() >= queueLimit) {
+        if (!overflowed_) {
+            overflowed_ = true;
+            out_.push_back(TerminalInput::refused()); // the one bell of the burst
+        }
+        return;
+    }
+    out_.push_back(in);
 }
 
 std::optional<TerminalReply> KeyDecoder::nextReply() {
@@ -259,7 +277,7 @@ void KeyDecoder::ground(std::uint8_t b) {
         return;
     case 0x1A: // Ctrl+Z
         if (!pasting_) {
-            out_.push_back(TerminalInput::suspend());
+            queue(TerminalInput::suspend());
         }
         return;
     case 0x08: // Backspace sends BS on some terminals and DEL on most
@@ -488,7 +506,7 @@ void KeyDecoder::character(char32_t codePoint) {
     if (auto code = unicodeToCp437(codePoint)) {
         emitKey(Key::character(*code));
     } else {
-        out_.push_back(TerminalInput::refused());
+        queue(TerminalInput::refused());
     }
 }
 
@@ -506,7 +524,7 @@ void KeyDecoder::emitKey(Key k) {
             return;
         }
     }
-    out_.push_back(TerminalInput::keyPress(k));
+    queue(TerminalInput::keyPress(k));
 }
 
 } // namespace molveran

@@ -51,6 +51,11 @@ public:
     // never comes.
     static constexpr std::chrono::milliseconds sequenceTimeout{500};
 
+    // How many inputs may wait to be taken. Beyond it typed keys are dropped, as a full
+    // keyboard buffer drops them, with one Refused (a bell) for the whole burst: a flood of
+    // input (a paste of megabytes) costs neither memory nor a bell per character.
+    static constexpr std::size_t queueLimit = 8192;
+
     // Bytes that arrived at `now`. A pending decision whose time has come is made first.
     void feed(std::string_view bytes, Clock::time_point now);
     // Makes a pending decision whose time has come by `now`.
@@ -58,7 +63,8 @@ public:
     // When advance() will next have something to decide; nullopt when nothing is pending.
     std::optional<Clock::time_point> deadline() const;
 
-    // The next decoded input, in arrival order.
+    // The next decoded input, in arrival order; except that Break (Ctrl+C) goes ahead of
+    // everything still waiting, so that it is seen at once however much was typed before it.
     std::optional<TerminalInput> next();
     // The next answer to a query, in arrival order.
     std::optional<TerminalReply> nextReply();
@@ -104,7 +110,10 @@ private:
     Clock::time_point lastByte_{};
     void emitReply(TerminalReply::Kind kind);
 
+    void queue(TerminalInput in);
+
     std::deque<TerminalInput> out_;
+    bool overflowed_ = false; // keys were dropped since the queue was last below its limit
     std::deque<TerminalReply> replies_;
 };
 

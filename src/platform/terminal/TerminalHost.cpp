@@ -58,7 +58,10 @@ public:
         presenter_.present(frame);
     }
 
-    void bell() { session_.write("\a"); }
+    // Bells are rung when the program next waits, one for all that were asked for since: the
+    // terminal's bell sounds the same once or a thousand times in a row, and a flood of
+    // refused keys must not become a flood of writes.
+    void bell() { bellPending_ = true; }
 
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) {
         presenter_.aboutToWait();
@@ -74,6 +77,7 @@ public:
             if (deadline && now >= *deadline) {
                 return std::nullopt;
             }
+            ringBell();
             // One blocking wait for a key, a signal, the caller's deadline or the moment the
             // decoder has something to decide (a lone Esc), whichever comes first.
             pollfd fds[2] = {{session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
@@ -171,7 +175,7 @@ private:
             case TerminalInput::Kind::KeyPress:
                 return in->key;
             case TerminalInput::Kind::Refused:
-                bell(); // a character that code page 437 cannot show
+                bell(); // a character that code page 437 cannot show, or keys dropped
                 break;
             case TerminalInput::Kind::Suspend:
                 suspend();
@@ -236,6 +240,13 @@ private:
         }
     }
 
+    void ringBell() {
+        if (bellPending_) {
+            bellPending_ = false;
+            session_.write("\a");
+        }
+    }
+
     void suspend() {
         // Giving the terminal back takes a kitty picture away; sixels go with the screen.
         session_.suspend();
@@ -256,6 +267,7 @@ private:
     // Destroyed before the session, so that a picture is taken away while the terminal is
     // still the program's.
     CanvasPresenter presenter_;
+    bool bellPending_ = false;
 };
 
 TerminalHost::TerminalHost(std::optional<PictureMode> picture) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -350,7 +352,8 @@ TEST(KeyDecoderPaste, ControlsAfterThePasteAreKeysAgain) {
     KeyDecoder d;
     Clock::time_point t0{};
     d.feed("\x1b[200~a\x03\x1b[201~\x03", t0);
-    EXPECT_EQ(drain(d), (Inputs{ch('a'), breakKey}));
+    // Break, a key again, goes ahead of what was typed before it.
+    EXPECT_EQ(drain(d), (Inputs{breakKey, ch('a')}));
 }
 
 TEST(KeyDecoderPaste, APasteWithoutItsEndLetsKeysThroughAgainAfterTheTimeout) {
@@ -389,6 +392,38 @@ TEST(KeyDecoderTiming, PollingPastTheDeadlineDecidesEsc) {
     EXPECT_EQ(drain(d), Inputs{});
     d.feed("", t0 + milliseconds(80));
     EXPECT_EQ(drain(d), Inputs{esc});
+}
+
+// A flood of input: the queue keeps its limit, one bell for the whole burst, and Break is
+// seen at once.
+TEST(KeyDecoderFlood, KeysBeyondTheLimitAreDroppedWithOneRefusalAndBreakGoesFirst) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    d.feed(std::string(KeyDecoder::queueLimit + 5000, 'x'), t0);
+    d.feed("\x03", t0);
+    Inputs in = drain(d);
+    ASSERT_EQ(in.size(), KeyDecoder::queueLimit + 2);
+    EXPECT_EQ(in.front(), breakKey);
+    EXPECT_EQ(in[1], ch('x'));
+    EXPECT_EQ(in.back(), TerminalInput::refused());
+    EXPECT_EQ(std::count(in.begin(), in.end(), TerminalInput::refused()), 1);
+    // Once there is room again, typing is taken as before, and a new burst has its own bell.
+    d.feed("y", t0);
+    EXPECT_EQ(drain(d), Inputs{ch('y')});
+    d.feed(std::string(KeyDecoder::queueLimit + 1, 'z'), t0);
+    in = drain(d);
+    EXPECT_EQ(std::count(in.begin(), in.end(), TerminalInput::refused()), 1);
+}
+
+TEST(KeyDecoderFlood, ABigPasteOfCharactersWithoutACodeFillsTheQueueNoFurther) {
+    KeyDecoder d;
+    Clock::time_point t0{};
+    std::string emoji;
+    for (int i = 0; i < 100000; ++i) {
+        emoji += "\xf0\x9f\x98\x80";
+    }
+    d.feed("\x1b[200~" + emoji + "\x1b[201~", t0);
+    EXPECT_LE(drain(d).size(), KeyDecoder::queueLimit + 1);
 }
 
 } // namespace
