@@ -52,10 +52,12 @@ Decoded decodeAtOnce(std::string_view bytes, bool oneByOne) {
     KeyDecoder decoder;
     Decoded out;
     if (oneByOne) {
+        // Taken only at the end, as at once: what waits in the queue decides its order (Break
+        // goes ahead of what waits) and its limit.
         for (char b : bytes) {
             decoder.feed(std::string_view(&b, 1), start);
-            drain(decoder, out);
         }
+        drain(decoder, out);
     } else {
         decoder.feed(bytes, start);
         drain(decoder, out);
