@@ -2,6 +2,7 @@
 // standard output, the form's refusals on standard error with status 2.
 
 #include "netlist/AnswerNames.h"
+#include "netlist/AnswersNetlist.h"
 #include "netlist/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,23 @@ TEST(NetlistProgram, PrintsTheNetlistOfTheAnswers) {
               std::string::npos);
     EXPECT_NE(run.out.find("\n.model Q2N5089 NPN("), std::string::npos);
     EXPECT_EQ(run.out.substr(run.out.size() - 5), ".end\n");
+}
+
+// molveran-check simulates netlistOfAnswers: the very text that molveran-netlist prints.
+TEST(NetlistProgram, PrintsTheNetlistThatTheCheckerSimulates) {
+    for (const FormAnswers& a :
+         {FormAnswers{{"n", "12", "20", "1"}}, FormAnswers{{"p", "-40", "2", "1"}},
+          FormAnswers{{"", "9", "1000", ""}}}) {
+        ProgramResult run =
+            netlistProgram({"--", a.answers[0], a.answers[1], a.answers[2], a.answers[3]});
+        AnswersNetlist made = netlistOfAnswers(a, MOLVERAN_TEST_DATA_DIR);
+        ASSERT_EQ(made.outcome, AnswersNetlist::Outcome::Written) << made.message;
+        EXPECT_EQ(run.out, made.netlist);
+    }
+    AnswersNetlist refused =
+        netlistOfAnswers(FormAnswers{{"n", "50", "20", "1"}}, MOLVERAN_TEST_DATA_DIR);
+    EXPECT_EQ(refused.outcome, AnswersNetlist::Outcome::Refused);
+    EXPECT_EQ(refused.message.rfind("supply voltage \"50\": ", 0), 0u) << refused.message;
 }
 
 // A PNP supply begins with a minus sign and is an answer, not an option; "--" may stand first.

@@ -1,5 +1,7 @@
 #include "CheckReport.h"
 
+#include "platform/Utf8.h"
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -96,7 +98,7 @@ std::string reportText(const CheckResult& r) {
         << frequencyText(d.frequencyHz) << ", " << format("%g", d.tolerancePercent)
         << " % (answers";
     for (const std::string& a : r.answers) {
-        out << " \"" << a << "\"";
+        out << " \"" << shownSafely(a) << "\"";
     }
     out << ")\n\nParts list, as the program shows it:\n";
     for (const std::string& line : r.partsList) {

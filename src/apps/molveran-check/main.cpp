@@ -7,9 +7,8 @@
 #include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "TerminalPicture.h"
-#include "netlist/FormReplay.h"
-#include "netlist/ModelCard.h"
-#include "netlist/NetlistWriter.h"
+#include "netlist/AnswersNetlist.h"
+#include "platform/Utf8.h"
 #include "platform/image/PngImage.h"
 #include "simulate/Oscillation.h"
 #include "simulate/SpiceSimulator.h"
@@ -76,10 +75,6 @@ int usage(std::string_view why) {
     return 2;
 }
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // Where ngspice's output goes unless --log says otherwise; nullopt without a home.
 std::optional<std::filesystem::path> defaultLog() {
     std::filesystem::path state;
@@ -140,32 +135,24 @@ int main(int argc, char** argv) {
 
     CheckResult result;
     FormAnswers answers;
-    std::string caption = "Answers typed into the form:";
     for (std::size_t i = 0; i < 4; ++i) {
         answers.answers[i] = options.answers[i];
         result.answers[i] = options.answers[i];
-        caption += " " + inQuotes(options.answers[i]);
     }
 
     const std::optional<std::filesystem::path> found = findProgramData(program);
     if (!found) {
         return 1;
     }
-    const std::filesystem::path& data = *found;
-    ReplayResult replay = FormReplay(data).replay(answers);
-    if (replay.outcome != ReplayResult::Outcome::Designed) {
-        std::cerr << name << ": " << replay.message << "\n";
-        return replay.outcome == ReplayResult::Outcome::Refused ? 2 : 1;
+    // The netlist molveran-netlist prints for the same answers.
+    AnswersNetlist made = netlistOfAnswers(answers, *found);
+    if (made.outcome != AnswersNetlist::Outcome::Written) {
+        std::cerr << name << ": " << shownSafely(made.message) << "\n";
+        return made.outcome == AnswersNetlist::Outcome::Refused ? 2 : 1;
     }
-    result.design = replay.record;
-    const std::string& part = result.design.transistorPart;
-    std::optional<std::string> card = ModelCard::read(data, part);
-    if (!card) {
-        std::cerr << name << ": no model card for the " << part << ": cannot read "
-                  << ModelCard::pathFor(data, part).string() << "\n";
-        return 1;
-    }
-    const std::string netlist = NetlistWriter().write(result.design, *card, caption);
+    result.design = made.design;
+    const std::string& card = made.modelCard;
+    const std::string& netlist = made.netlist;
 
     std::optional<std::filesystem::path> logPath =
         options.log ? std::optional<std::filesystem::path>(*options.log) : defaultLog();
@@ -194,14 +181,15 @@ int main(int argc, char** argv) {
     const double hertz = result.design.frequencyHz;
     result.oscillation = analyse(run, supply, hertz);
     result.verdict = judge(result.design, result.oscillation,
-                           TransistorFigures::fromModelCard(*card), run.traces.out1.back());
+                           TransistorFigures::fromModelCard(card), run.traces.out1.back());
     result.partsList = partsList(result.design);
     result.ruleHertz = ruleFrequency(result.design);
     result.netlistMeasurements = run.measurements;
 
     const std::string title = std::string(result.design.isPnp ? "PNP " : "NPN ") +
-                              options.answers[1] + " V, " + frequencyText(hertz) + ", " +
-                              options.answers[3] + " % resistors\n" + result.verdict.summary;
+                              shownSafely(options.answers[1]) + " V, " + frequencyText(hertz) +
+                              ", " + shownSafely(options.answers[3]) + " % resistors\n" +
+                              result.verdict.summary;
     const PlotWindow window = plotWindow(result.oscillation, hertz);
     std::optional<WaveformPlot> plot;
     if (options.png) {

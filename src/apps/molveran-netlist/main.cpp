@@ -4,9 +4,7 @@
 
 #include "ProgramData.h"
 #include "ProgramOptions.h"
-#include "netlist/FormReplay.h"
-#include "netlist/ModelCard.h"
-#include "netlist/NetlistWriter.h"
+#include "netlist/AnswersNetlist.h"
 #include "platform/Utf8.h"
 
 #include <iostream>
@@ -43,10 +41,6 @@ int usage(std::string_view why) {
     return 2;
 }
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,31 +67,20 @@ int main(int argc, char** argv) {
     }
 
     FormAnswers answers;
-    std::string caption = "Answers typed into the form:";
     for (int i = 0; i < 4; ++i) {
         answers.answers[static_cast<std::size_t>(i)] = argv[first + i];
-        caption += " " + inQuotes(shownSafely(argv[first + i]));
     }
 
     const std::optional<std::filesystem::path> found = findProgramData(program);
     if (!found) {
         return 1;
     }
-    const std::filesystem::path& data = *found;
-    ReplayResult result = FormReplay(data).replay(answers);
-    if (result.outcome != ReplayResult::Outcome::Designed) {
+    const AnswersNetlist result = netlistOfAnswers(answers, *found);
+    if (result.outcome != AnswersNetlist::Outcome::Written) {
         std::cerr << "molveran-netlist: " << shownSafely(result.message) << "\n";
-        return result.outcome == ReplayResult::Outcome::Refused ? 2 : 1;
+        return result.outcome == AnswersNetlist::Outcome::Refused ? 2 : 1;
     }
-
-    const std::string& part = result.record.transistorPart;
-    std::optional<std::string> card = ModelCard::read(data, part);
-    if (!card) {
-        std::cerr << "molveran-netlist: no model card for the " << part << ": cannot read "
-                  << ModelCard::pathFor(data, part).string() << "\n";
-        return 1;
-    }
-    std::cout << NetlistWriter().write(result.record, *card, caption) << std::flush;
+    std::cout << result.netlist << std::flush;
     if (!std::cout) {
         std::cerr << "molveran-netlist: cannot write the netlist\n";
         return 1;
