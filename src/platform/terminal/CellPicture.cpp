@@ -1,6 +1,7 @@
 #include "platform/terminal/CellPicture.h"
 
 #include "platform/Cp437.h"
+#include "platform/terminal/ArrowHeads.h"
 
 #include <algorithm>
 #include <bit>
@@ -313,6 +314,7 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
         matched_.assign(cellCount, TerminalCell{});
         all = true;
     }
+    bool anyChanged = all;
     for (int row = 0; row < CanvasRows; ++row) {
         for (int column = 0; column < CanvasColumns; ++column) {
             // A cell depends on its own pixels and on the ring of pixels around it.
@@ -340,6 +342,7 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
                     }
                 }
                 matched_[i] = match(around, frame.palette);
+                anyChanged = true;
             }
             const GlyphCell& g = frame.glyphs[i];
             if (g.hasChar()) {
@@ -348,6 +351,21 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
                              static_cast<std::uint8_t>(g.fg & 15), 0};
             } else {
                 cells_[i] = matched_[i];
+            }
+        }
+    }
+    if (anyChanged) {
+        heads_ = findArrowHeads(frame);
+    }
+    // An arrowhead is too small for the symbols of its cell to keep: it is shown as a triangle
+    // pointing its way, on the cell's background.
+    for (const ArrowHead& head : heads_) {
+        auto i = static_cast<std::size_t>(head.row * CanvasColumns + head.column);
+        if (!frame.glyphs[i].hasChar()) {
+            const TerminalCell& m = matched_[i];
+            const std::uint8_t background = m.bg != head.colour ? m.bg : m.fg;
+            if (brightBackgrounds_ || background < 8) {
+                cells_[i] = {head.symbol, head.colour, background};
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/terminal/ArrowHeads.h"
 #include "platform/terminal/CellSymbols.h"
 #include "platform/terminal/TerminalCell.h"
 
@@ -65,6 +66,7 @@ private:
     std::vector<TerminalCell> cells_;
     std::vector<TerminalCell> matched_; // what the pixels alone give, printed characters aside
     std::vector<std::uint8_t> pixels_;  // the pixels the cells were worked out for
+    std::vector<ArrowHead> heads_;      // the arrowheads among them
     Palette palette_{};
     bool valid_ = false;
 };

@@ -1,6 +1,9 @@
 #include "platform/terminal/CellPicture.h"
 
+#include "control/DesignCycle.h"
 #include "platform/Cp437.h"
+#include "platform/MemoryHost.h"
+#include "platform/terminal/ArrowHeads.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +222,95 @@ TEST(CellPicture, ACellIsWorkedOutAgainWhenItsPixelsChange) {
     EXPECT_EQ(picture.update(f)[0].ch, U'A');
     f.glyph(1, 1) = {};
     EXPECT_EQ(picture.update(f)[0].ch, U' ');
+}
+
+// The canvas of a whole design, as the program leaves it at the repeat prompt.
+Frame designCanvas(std::string_view keys) {
+    MemoryHost host;
+    host.type("\r").type(keys);
+    try {
+        runProgram(host, MOLVERAN_TEST_DATA_DIR);
+    } catch (const ScriptEnded&) {
+        // Waiting for Y or N: the picture is complete.
+    }
+    return host.lastFrame();
+}
+
+// Each transistor's emitter arrow in the cell picture, where it is and which way it points: an
+// NPN design's point out of the transistor at the end of the emitter, a PNP design's into it at
+// the base bar. The two designs' pictures must never again look alike.
+TEST(CellPicture, TheEmitterArrowsOfAnNpnAndAPnpDesignPointTheirOwnWay) {
+    struct Arrow {
+        int row, column; // 0-based
+        char32_t symbol;
+    };
+    struct Case {
+        const char* name;
+        std::string_view keys;
+        std::vector<Arrow> arrows;
+    };
+    const Case cases[] = {
+        // Q1's emitter runs down to the left, Q2's down to the right: the heads at the ends.
+        {"NPN", "N\r9\r1000\r5\r", {{14, 30, U'◣'}, {14, 62, U'◢'}}},
+        // Their barbs at the base bars point back up the emitters.
+        {"PNP", "P\r-12\r4700\r10\r", {{13, 32, U'◥'}, {13, 61, U'◤'}}},
+    };
+    std::vector<std::vector<TerminalCell>> pictures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f = designCanvas(c.keys);
+        std::vector<ArrowHead> heads = findArrowHeads(f);
+        ASSERT_EQ(heads.size(), c.arrows.size());
+        CellPicture picture;
+        const auto& cells = picture.update(f);
+        for (const Arrow& a : c.arrows) {
+            const TerminalCell& got =
+                cells[static_cast<std::size_t>(a.row * CanvasColumns + a.column)];
+            EXPECT_EQ(got.ch, a.symbol) << "row " << a.row << ", column " << a.column;
+            EXPECT_EQ(got.fg, white);
+            EXPECT_EQ(got.bg, blue);
+        }
+        pictures.push_back(cells);
+    }
+    // Every arrow cell of one design shows something else in the other.
+    for (std::size_t d = 0; d < 2; ++d) {
+        for (const Arrow& a : cases[d].arrows) {
+            const auto i = static_cast<std::size_t>(a.row * CanvasColumns + a.column);
+            EXPECT_NE(pictures[0][i].ch, pictures[1][i].ch) << cases[d].name << " " << a.row;
+        }
+    }
+}
+
+TEST(CellPicture, NoArrowheadWhereLinesOnlyCrossOrAFillEnds) {
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    // A filled block, a plus, an X of two diagonals and a filled square of 3 x 3 with no shaft.
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 20; x < 60; ++x) {
+            f.pixel(x, y) = blue;
+        }
+    }
+    for (int k = -10; k <= 10; ++k) {
+        f.pixel(200 + k, 100) = white;
+        f.pixel(200, 100 + k) = white;
+        f.pixel(300 + k, 100 + k) = white;
+        f.pixel(300 + k, 100 - k) = white;
+    }
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            f.pixel(400 + x, 200 + y) = white;
+        }
+    }
+    EXPECT_TRUE(findArrowHeads(f).empty());
+    // The same square at the end of a diagonal shaft is a head, pointing away from it.
+    for (int k = 1; k <= 8; ++k) {
+        f.pixel(400 - k, 200 - k) = white;
+    }
+    std::vector<ArrowHead> heads = findArrowHeads(f);
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].symbol, U'◢');
+    EXPECT_EQ(heads[0].row, 200 / CellHeight);
+    EXPECT_EQ(heads[0].column, 401 / CellWidth);
 }
 
 } // namespace
