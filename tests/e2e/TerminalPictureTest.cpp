@@ -214,7 +214,10 @@ std::vector<std::vector<std::uint8_t>> kittyPictures(const std::string& output) 
 // Whether the character is a symbol of a cell picture: a blank, a block element or a piece of
 // box drawing.
 bool isSymbol(char32_t c) {
-    return c == U' ' || (c >= 0x2500 && c <= 0x259F);
+    // Box drawing and block elements, and the triangles of arrowheads (◢ ◣ ◤ ◥, or ► ◄ in
+    // code page 437).
+    return c == U' ' || (c >= 0x2500 && c <= 0x259F) || (c >= 0x25E2 && c <= 0x25E5) ||
+           c == 0x25BA || c == 0x25C4;
 }
 
 struct CellCase {
@@ -251,7 +254,7 @@ TEST_P(TerminalCellPicture, AFullDesignReadsExactlyAsTextWithTheLabelsInTheirCel
         for (int c = 0; c < 80; ++c) {
             VTermScreenCell cell = vt.cell(row - 1, c);
             char32_t ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-            text += utf8(ch >= 0x2500 && ch <= 0x259F ? U' ' : ch);
+            text += utf8(isSymbol(ch) ? U' ' : ch);
         }
         std::string want;
         for (char c : test::glyphRowText(canvas, row)) {
@@ -270,7 +273,9 @@ TEST_P(TerminalCellPicture, AFullDesignReadsExactlyAsTextWithTheLabelsInTheirCel
             if (!g.hasChar()) {
                 ASSERT_TRUE(isSymbol(ch)) << "row " << row << " column " << column;
                 if (GetParam().cp437Only) {
-                    EXPECT_TRUE(ch == U' ' || unicodeToCp437(ch).has_value())
+                    // Code page 437's glyphs, the arrowheads ► and ◄ among them.
+                    EXPECT_TRUE(ch == U' ' || unicodeToCp437(ch).has_value() || ch == U'►' ||
+                                ch == U'◄')
                         << "row " << row << " column " << column << " U+" << std::hex
                         << static_cast<unsigned>(ch);
                 }

@@ -364,8 +364,12 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
         if (!frame.glyphs[i].hasChar()) {
             const TerminalCell& m = matched_[i];
             const std::uint8_t background = m.bg != head.colour ? m.bg : m.fg;
+            // Code page 437 has no diagonal triangles: the one of its own that points the same
+            // way across.
+            const bool right = head.symbol == U'◢' || head.symbol == U'◥';
+            const char32_t symbol = set_ == SymbolSet::Cp437 ? (right ? U'►' : U'◄') : head.symbol;
             if (brightBackgrounds_ || background < 8) {
-                cells_[i] = {head.symbol, head.colour, background};
+                cells_[i] = {symbol, head.colour, background};
             }
         }
     }

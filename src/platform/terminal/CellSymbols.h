@@ -16,7 +16,8 @@ enum class SymbolSet : std::uint8_t {
     // diagonals, and the four right triangles.
     Common,
     // Only the symbols of code page 437 (full and half blocks, light lines, corners and
-    // junctions), which every console font has, the Linux console's included.
+    // junctions, and the triangles ► ◄), which every console font has, the Linux console's
+    // included.
     Cp437,
 };
 

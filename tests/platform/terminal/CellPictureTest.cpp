@@ -271,6 +271,14 @@ TEST(CellPicture, TheEmitterArrowsOfAnNpnAndAPnpDesignPointTheirOwnWay) {
             EXPECT_EQ(got.bg, blue);
         }
         pictures.push_back(cells);
+        // On the Linux console, the triangles of code page 437 that point the same way across.
+        CellPicture console(SymbolSet::Cp437);
+        const auto& consoleCells = console.update(f);
+        for (const Arrow& a : c.arrows) {
+            const bool right = a.symbol == U'◢' || a.symbol == U'◥';
+            EXPECT_EQ(consoleCells[static_cast<std::size_t>(a.row * CanvasColumns + a.column)].ch,
+                      right ? U'►' : U'◄');
+        }
     }
     // Every arrow cell of one design shows something else in the other.
     for (std::size_t d = 0; d < 2; ++d) {
