@@ -1,5 +1,6 @@
 #include "platform/window/WindowHost.h"
 
+#include "platform/Deadline.h"
 #include "platform/window/BellSound.h"
 #include "platform/window/BlinkClock.h"
 #include "platform/window/FullScreenSwitch.h"
@@ -24,10 +25,6 @@ using Clock = Host::Clock;
 std::string sdlError() {
     const char* error = SDL_GetError();
     return error != nullptr && *error != '\0' ? error : "unknown error";
-}
-
-Clock::time_point earliest(std::optional<Clock::time_point> a, Clock::time_point b) {
-    return a ? std::min(*a, b) : b;
 }
 
 // The drivers of the window system layer that show nothing.
@@ -369,15 +366,7 @@ std::optional<Key> WindowHost::Session::waitForKey(std::optional<Clock::time_poi
         if (auto sound = bell_.settle(now)) {
             wake = earliest(wake, *sound);
         }
-        int got = 0;
-        if (wake) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
-            got = SDL_WaitEventTimeout(
-                &event, static_cast<int>(std::clamp<long long>(left, 0, 24 * 3600 * 1000)));
-        } else {
-            got = SDL_WaitEvent(&event);
-        }
-        if (got != 0) {
+        if (SDL_WaitEventTimeout(&event, waitMilliseconds(wake, now)) != 0) {
             handle(event);
         }
     }

@@ -37,16 +37,10 @@ bool WindowScene::setFrame(const Frame& frame) {
     if (same) {
         return false;
     }
-    frame_.mode = frame.mode;
-    frame_.cursor = frame.cursor;
-    frame_.palette = frame.palette;
+    copyShownPart(frame_, frame);
     if (frame.mode == DisplayMode::Text) {
-        frame_.text = frame.text;
         blinkingCharacters_ = std::any_of(frame.text.begin(), frame.text.end(),
                                           [](const TextCell& c) { return c.blink; });
-    } else {
-        frame_.pixels = frame.pixels;
-        frame_.glyphs = frame.glyphs;
     }
     patchesMade_.fill(false);
     return true;
