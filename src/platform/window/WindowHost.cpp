@@ -173,7 +173,10 @@ void WindowHost::Session::openWindow() {
 
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) {
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        // A window system without window pixels of its own for the layer to hand over (its
+        // Wayland and console drivers): there it provides them through GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     }
     if (!renderer_) {
         throw WindowUnavailable("cannot draw in a window (" + sdlError() + ")");
