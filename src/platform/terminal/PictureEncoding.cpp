@@ -2,6 +2,7 @@
 
 #include "platform/image/PngImage.h"
 #include "platform/terminal/SixelEncoder.h"
+#include "platform/terminal/VtSequences.h"
 
 #include <chafa.h>
 
@@ -138,7 +139,7 @@ std::string kittyImage(const CanvasImage& image, int id) {
     do {
         std::size_t n = std::min(kittyChunk, payload.size() - at);
         bool more = at + n < payload.size();
-        out += "\x1b_G";
+        out += vt::kittyGraphics;
         if (at == 0) {
             // PNG (f=100), transmitted and shown (a=T) at the cursor, which stays (C=1); no
             // answers (q=2).
@@ -146,14 +147,15 @@ std::string kittyImage(const CanvasImage& image, int id) {
         }
         out += more ? "m=1;" : "m=0;";
         out.append(payload, at, n);
-        out += "\x1b\\";
+        out += vt::st;
         at += n;
     } while (at < payload.size());
     return out;
 }
 
 std::string kittyDelete(int id) {
-    return "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(id) + "\x1b\\";
+    return std::string(vt::kittyGraphics) + "a=d,d=I,q=2,i=" + std::to_string(id) +
+           std::string(vt::st);
 }
 
 std::string iterm2Image(const CanvasImage& image) {
@@ -163,7 +165,7 @@ std::string iterm2Image(const CanvasImage& image) {
             return PixelSize{i.width, i.height};
         },
         image);
-    return "\x1b]1337;File=inline=1;size=" + std::to_string(png.size()) +
+    return std::string(vt::iterm2File) + "inline=1;size=" + std::to_string(png.size()) +
            ";width=" + std::to_string(size.width) + "px;height=" + std::to_string(size.height) +
            "px;preserveAspectRatio=0:" + base64(png) + "\a";
 }

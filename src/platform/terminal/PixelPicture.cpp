@@ -1,22 +1,9 @@
 #include "platform/terminal/PixelPicture.h"
 
 #include "platform/terminal/PictureEncoding.h"
+#include "platform/terminal/VtSequences.h"
 
 namespace molveran {
-
-namespace {
-
-constexpr std::string_view clearScreen = "\x1b[0m\x1b[2J";
-constexpr std::string_view hideCursor = "\x1b[?25l";
-// DECSDM: sixels are drawn from the top left corner of the screen and never scroll it.
-constexpr std::string_view sixelDisplayModeOn = "\x1b[?80h";
-constexpr std::string_view sixelDisplayModeOff = "\x1b[?80l";
-
-std::string cursorTo(int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
-} // namespace
 
 PixelPicture::PixelPicture(PictureMode mode, bool sixelDisplayMode)
     : mode_(mode), sixelDisplayMode_(sixelDisplayMode && mode == PictureMode::Sixel) {}
@@ -58,10 +45,11 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
         // A new place (or the first picture): whatever stood before goes.
         out += remove();
         if (out.empty()) {
-            out += clearScreen;
+            out += vt::resetAttributes;
+            out += vt::clearScreen;
         }
     }
-    out += hideCursor;
+    out += vt::hideCursor;
     placement_ = place;
     cell_ = cell;
     pixels_ = frame.pixels;
@@ -70,7 +58,7 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
         shown_ = false;
         return out;
     }
-    out += cursorTo(place->row, place->column);
+    out += vt::cursorPosition(place->row, place->column);
     switch (mode_) {
     case PictureMode::Sixel: {
         // The sixel covers whole cells: the picture, and black to the end of the last column
@@ -85,9 +73,9 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
             canvasImage(frame, {place->width, place->height}, size, x, y), columns, rows, cell);
         if (place->displayMode) {
             // Set for this image only: the terminal is left as it was.
-            out += sixelDisplayModeOn;
+            out += vt::sixelDisplayModeOn;
             out += sixel;
-            out += sixelDisplayModeOff;
+            out += vt::sixelDisplayModeOff;
         } else {
             out += sixel;
         }
@@ -116,7 +104,8 @@ std::string PixelPicture::remove() {
     shown_ = false;
     placement_.reset();
     std::string out = removal(mode_);
-    out += clearScreen;
+    out += vt::resetAttributes;
+    out += vt::clearScreen;
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/ScreenRenderer.h"
 
 #include "platform/Cp437.h"
+#include "platform/terminal/VtSequences.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,29 +11,9 @@ namespace molveran {
 
 namespace {
 
-// CSI n <final>, with the parameter left out where it is 1 (its default).
-std::string csi(int n, char final) {
-    std::string s = "\x1b[";
-    if (n != 1) {
-        s += std::to_string(n);
-    }
-    s += final;
-    return s;
-}
-
-// Cursor position, 0-based in, 1-based out, defaults left out.
-std::string cursorPosition(int row, int column) {
-    std::string s = "\x1b[";
-    if (row != 0 || column != 0) {
-        s += std::to_string(row + 1);
-    }
-    if (column != 0) {
-        s += ';';
-        s += std::to_string(column + 1);
-    }
-    s += 'H';
-    return s;
-}
+using vt::csiCount;
+using vt::graphicRendition;
+using vt::shortCursorPosition;
 
 // How many cells fewer a clear of the screen must leave to draw before it is tried.
 constexpr std::size_t clearMargin = 16;
@@ -140,7 +121,7 @@ std::string ScreenRenderer::render() {
     bool full = !shownValid_;
     if (full) {
         setCursorVisible(out, false);
-        out += "\x1b[0m";
+        out += vt::resetAttributes;
         pen_.reset();
         at_.reset();
         noticeShown_ = false;
@@ -188,7 +169,8 @@ std::string ScreenRenderer::render() {
         moveTo(out, {terminalRow(wantedCursor_.row - 1), left() + column - 1});
         if (cursorShapes_ && cursorShape_ != wantedCursor_.shape) {
             // DECSCUSR: steady underline while overwriting, steady block while inserting.
-            out += wantedCursor_.shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+            out += wantedCursor_.shape == CursorShape::Underline ? vt::cursorShapeUnderline
+                                                                 : vt::cursorShapeBlock;
             cursorShape_ = wantedCursor_.shape;
         }
         setCursorVisible(out, true);
@@ -217,11 +199,11 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
     const bool whole = full;
     if (clearTo) {
         setPen(out, penOf(*clearTo));
-        out += "\x1b[2J"; // the cursor stays where it is
+        out += vt::clearScreen; // the cursor stays where it is
         shown_.assign(wanted_.size(), *clearTo);
         full = false;
     } else if (full) {
-        out += "\x1b[2J";
+        out += vt::clearScreen;
     }
     // From here on the cells that are not redrawn are as shown_ says, which lets a cursor move
     // rewrite a few unchanged cells when that is shorter than the move.
@@ -247,7 +229,7 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
                 // than the erase and a move on afterwards.
                 bool toEdge =
                     c + run == columnsNeeded && left() + columnsNeeded == terminalColumns_;
-                std::string erase = toEdge ? "\x1b[K" : csi(run, 'X');
+                std::string erase = toEdge ? std::string(vt::eraseLineRight) : csiCount(run, 'X');
                 if (static_cast<std::size_t>(run) > erase.size() + 3) {
                     moveTo(out, {row, left() + c});
                     setPen(out, penOf(w));
@@ -312,7 +294,8 @@ int ScreenRenderer::blankRun(int row, int column) const {
 
 void ScreenRenderer::drawNotice(std::string& out) {
     setCursorVisible(out, false);
-    out += "\x1b[0m\x1b[2J";
+    out += vt::resetAttributes;
+    out += vt::clearScreen;
     pen_.reset();
     at_.reset();
     const std::vector<std::string> lines = notice_.lines(terminalColumns_);
@@ -326,7 +309,7 @@ void ScreenRenderer::drawNotice(std::string& out) {
         if (room <= 0) {
             break;
         }
-        out += cursorPosition(first + i, column);
+        out += shortCursorPosition(first + i, column);
         out += line.substr(0, static_cast<std::size_t>(std::min(room, length)));
     }
 }
@@ -335,19 +318,19 @@ void ScreenRenderer::moveTo(std::string& out, Place to) {
     if (at_ && *at_ == to) {
         return;
     }
-    std::string best = cursorPosition(to.row, to.column);
+    std::string best = shortCursorPosition(to.row, to.column);
     if (at_) {
         const Place from = *at_;
         int dr = to.row - from.row;
-        std::string vertical = dr > 0 ? csi(dr, 'B') : dr < 0 ? csi(-dr, 'A') : "";
+        std::string vertical = dr > 0 ? csiCount(dr, 'B') : dr < 0 ? csiCount(-dr, 'A') : "";
         std::vector<std::string> horizontal;
         if (to.column == from.column) {
             horizontal.emplace_back();
         } else {
-            horizontal.push_back(csi(to.column + 1, 'G'));
-            horizontal.push_back(to.column == 0 ? "\r" : "\r" + csi(to.column, 'C'));
+            horizontal.push_back(csiCount(to.column + 1, 'G'));
+            horizontal.push_back(to.column == 0 ? "\r" : "\r" + csiCount(to.column, 'C'));
             if (to.column > from.column) {
-                horizontal.push_back(csi(to.column - from.column, 'C'));
+                horizontal.push_back(csiCount(to.column - from.column, 'C'));
                 // On the same row, writing the unchanged cells in between again is often
                 // shorter than any move, when they already have the current colours.
                 int shown = to.row - top();
@@ -372,7 +355,7 @@ void ScreenRenderer::moveTo(std::string& out, Place to) {
                 if (n <= 3) {
                     horizontal.push_back(std::string(static_cast<std::size_t>(n), '\b'));
                 }
-                horizontal.push_back(csi(n, 'D'));
+                horizontal.push_back(csiCount(n, 'D'));
             }
         }
         for (const std::string& h : horizontal) {
@@ -405,7 +388,7 @@ void ScreenRenderer::setPen(std::string& out, const Pen& pen) {
     if (!pen_ || pen_->bg != pen.bg || pen_->bgRgb != pen.bgRgb) {
         add(backgroundParameters(mode_, pen.bg, pen.bgRgb));
     }
-    out += "\x1b[" + params + "m";
+    out += graphicRendition(params);
     pen_ = pen;
 }
 
@@ -413,7 +396,7 @@ void ScreenRenderer::setCursorVisible(std::string& out, bool visible) {
     if (cursorVisible_ == visible) {
         return;
     }
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    out += visible ? vt::showCursor : vt::hideCursor;
     cursorVisible_ = visible;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/terminal/TerminalCapabilities.h"
 
+#include "platform/terminal/VtSequences.h"
+
 #include <chafa.h>
 
 #include <algorithm>
@@ -108,17 +110,19 @@ TerminalCapabilities::TerminalCapabilities(TerminalEnvironment environment)
 std::string TerminalCapabilities::queryBytes() {
     std::string q;
     // kitty: a one-pixel image that is only checked, never stored or shown.
-    q += "\x1b_Gi=";
+    q += vt::kittyGraphics;
+    q += "i=";
     q += kittyQueryId;
-    q += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    q += ",s=1,v=1,a=q,t=d,f=24;AAAA";
+    q += vt::st;
     // The cell size in pixels.
-    q += "\x1b[16t";
+    q += vt::cellSizeQuery;
     // The largest sixel image (XTSMGRAPHICS: the sixel geometry in effect).
-    q += "\x1b[?2;1S";
+    q += vt::sixelGeometryQuery;
     // The terminal's name and version (XTVERSION).
-    q += "\x1b[>0q";
+    q += vt::terminalVersionQuery;
     // DA1, last.
-    q += "\x1b[c";
+    q += vt::primaryDeviceAttributes;
     return q;
 }
 

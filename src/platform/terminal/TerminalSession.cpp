@@ -1,6 +1,7 @@
 #include "platform/terminal/TerminalSession.h"
 
 #include "platform/terminal/SignalWatch.h"
+#include "platform/terminal/VtSequences.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +16,10 @@ namespace molveran {
 namespace {
 
 // Alternate screen (which also saves the cursor), cursor hidden, bracketed paste on.
-constexpr std::string_view enterBytes = "\x1b[?1049h\x1b[?25l\x1b[?2004h";
+std::string enterBytes() {
+    return std::string(vt::alternateScreenOn) + std::string(vt::hideCursor) +
+           std::string(vt::bracketedPasteOn);
+}
 
 termios rawMode(const termios& original) {
     termios raw = original;
@@ -77,7 +81,7 @@ void TerminalSession::enter() {
     tcsetattr(fd_, TCSANOW, &raw);
     entered_ = true;
     armEmergency();
-    write(enterBytes);
+    write(enterBytes());
 }
 
 void TerminalSession::reenter() {
@@ -86,7 +90,7 @@ void TerminalSession::reenter() {
     }
     termios raw = rawMode(original_);
     tcsetattr(fd_, TCSANOW, &raw);
-    write(enterBytes);
+    write(enterBytes());
 }
 
 void TerminalSession::leave() {
@@ -132,15 +136,17 @@ std::string TerminalSession::leaveBytes(bool emergency) const {
     // resized since; a crash cannot ask, and putting back a size that never changed does no
     // harm.
     if (requested_ && (emergency || size() == *requested_)) {
-        s += "\x1b[8;" + std::to_string(before_.rows) + ";" + std::to_string(before_.columns) + "t";
+        s += vt::windowSize(before_);
     }
     // Paste mode off, the cursor's shape back to the user's default and shown, colours reset,
     // back to the main screen (which restores the cursor position saved on entering).
-    s += "\x1b[?2004l";
+    s += vt::bracketedPasteOff;
     if (cursorShapes_) {
-        s += "\x1b[0 q";
+        s += vt::cursorShapeDefault;
     }
-    s += "\x1b[?25h\x1b[0m\x1b[?1049l";
+    s += vt::showCursor;
+    s += vt::resetAttributes;
+    s += vt::alternateScreenOff;
     return s;
 }
 
@@ -255,7 +261,7 @@ void TerminalSession::requestSize(TerminalSize wanted) {
         before_ = size();
     }
     requested_ = wanted;
-    write("\x1b[8;" + std::to_string(wanted.rows) + ";" + std::to_string(wanted.columns) + "t");
+    write(vt::windowSize(wanted));
     armEmergency();
 }
 
