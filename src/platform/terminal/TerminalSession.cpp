@@ -48,8 +48,8 @@ bool isControllingTerminal(int fd) {
 } // namespace
 
 TerminalSession::TerminalSession(bool cursorShapes) : cursorShapes_(cursorShapes) {
-    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_.reset(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!fd_) {
         if (errno == EMFILE || errno == ENFILE) {
             // There is a terminal; the process may not open anything more.
             throw TerminalUnavailable(std::string("cannot open the terminal: ") +
@@ -58,9 +58,8 @@ TerminalSession::TerminalSession(bool cursorShapes) : cursorShapes_(cursorShapes
         throw TerminalUnavailable(std::string("needs a terminal to run in (/dev/tty: ") +
                                   std::strerror(errno) + ")");
     }
-    if (tcgetattr(fd_, &original_) != 0) {
+    if (tcgetattr(fd_.get(), &original_) != 0) {
         int e = errno;
-        ::close(fd_);
         throw TerminalUnavailable(std::string("needs a terminal to run in (/dev/tty: ") +
                                   std::strerror(e) + ")");
     }
@@ -69,7 +68,6 @@ TerminalSession::TerminalSession(bool cursorShapes) : cursorShapes_(cursorShapes
 
 TerminalSession::~TerminalSession() {
     leave();
-    ::close(fd_);
 }
 
 void TerminalSession::enter() {
@@ -78,7 +76,7 @@ void TerminalSession::enter() {
     }
     holdStandardError();
     termios raw = rawMode(original_);
-    tcsetattr(fd_, TCSANOW, &raw);
+    tcsetattr(fd_.get(), TCSANOW, &raw);
     entered_ = true;
     armEmergency();
     write(enterBytes());
@@ -89,7 +87,7 @@ void TerminalSession::reenter() {
         return;
     }
     termios raw = rawMode(original_);
-    tcsetattr(fd_, TCSANOW, &raw);
+    tcsetattr(fd_.get(), TCSANOW, &raw);
     write(enterBytes());
 }
 
@@ -100,11 +98,11 @@ void TerminalSession::leave() {
     // The settings first, which never block; then the bytes that put the screen back, given
     // only a short time when the program is ending by a signal (the terminal may have stopped
     // reading, and a second signal would then find the settings already restored).
-    tcsetattr(fd_, TCSANOW, &original_);
+    tcsetattr(fd_.get(), TCSANOW, &original_);
     std::string bytes = leaveBytes(false);
     if (SignalWatch::terminationPending()) {
         if (!broken_) {
-            writeWithin(fd_, bytes.data(), bytes.size(), leaveTimeLimit);
+            writeWithin(fd_.get(), bytes.data(), bytes.size(), leaveTimeLimit);
         }
     } else {
         write(bytes);
@@ -154,11 +152,11 @@ void TerminalSession::armEmergency() {
     // Kept alive here for the copy; SignalWatch copies it into static storage.
     std::string bytes = leaveBytes(true);
     EmergencyRestore r;
-    r.terminalFd = fd_;
+    r.terminalFd = fd_.get();
     r.settings = original_;
     r.leaveBytes = bytes;
-    r.stderrFd = stderrFd_;
-    r.heldFd = held_ != nullptr ? fileno(held_) : -1;
+    r.stderrFd = stderrFd_.get();
+    r.heldFd = held_ ? fileno(held_.get()) : -1;
     SignalWatch::setEmergencyRestore(&r);
 }
 
@@ -169,7 +167,7 @@ void TerminalSession::write(std::string_view bytes) {
         return;
     }
     while (!bytes.empty() && !broken_) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        ssize_t n = ::write(fd_.get(), bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) {
                 if (SignalWatch::terminationPending()) {
@@ -178,7 +176,7 @@ void TerminalSession::write(std::string_view bytes) {
                 continue;
             }
             if (errno == EAGAIN) {
-                pollfd p{fd_, POLLOUT, 0};
+                pollfd p{fd_.get(), POLLOUT, 0};
                 poll(&p, 1, -1);
                 continue;
             }
@@ -192,7 +190,7 @@ void TerminalSession::write(std::string_view bytes) {
 std::optional<std::string> TerminalSession::read() {
     std::string bytes;
     for (;;) {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{fd_.get(), POLLIN, 0};
         int r = poll(&p, 1, 0);
         if (r < 0 && errno == EINTR) {
             continue;
@@ -208,7 +206,7 @@ std::optional<std::string> TerminalSession::read() {
             return bytes;
         }
         char buffer[4096];
-        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
@@ -227,7 +225,7 @@ std::optional<std::string> TerminalSession::read() {
 
 TerminalSize TerminalSession::size() const {
     winsize ws{};
-    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
+    if (ioctl(fd_.get(), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
         return {25, 80};
     }
     return {ws.ws_row, ws.ws_col};
@@ -235,8 +233,8 @@ TerminalSize TerminalSession::size() const {
 
 std::optional<std::pair<int, int>> TerminalSession::cellPixels() const {
     winsize ws{};
-    if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0 || ws.ws_xpixel == 0 ||
-        ws.ws_ypixel == 0) {
+    if (ioctl(fd_.get(), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0 ||
+        ws.ws_xpixel == 0 || ws.ws_ypixel == 0) {
         return std::nullopt;
     }
     // Some terminals count a border in (xterm: two pixels each side); dividing leaves it out.
@@ -271,32 +269,27 @@ void TerminalSession::holdStandardError() {
     if (!isControllingTerminal(STDERR_FILENO)) {
         return;
     }
-    std::FILE* held = std::tmpfile();
-    if (held == nullptr) {
+    File held(std::tmpfile());
+    if (!held) {
         return;
     }
     std::fflush(stderr);
-    int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved < 0 || dup2(fileno(held), STDERR_FILENO) < 0) {
-        if (saved >= 0) {
-            ::close(saved);
-        }
-        std::fclose(held);
+    FileDescriptor saved(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+    if (!saved || dup2(fileno(held.get()), STDERR_FILENO) < 0) {
         return;
     }
-    stderrFd_ = saved;
-    held_ = held;
+    stderrFd_ = std::move(saved);
+    held_ = std::move(held);
 }
 
 void TerminalSession::releaseStandardError() {
-    if (held_ == nullptr) {
+    if (!held_) {
         return;
     }
     std::fflush(stderr);
-    dup2(stderrFd_, STDERR_FILENO);
-    ::close(stderrFd_);
-    stderrFd_ = -1;
-    int fd = fileno(held_);
+    dup2(stderrFd_.get(), STDERR_FILENO);
+    stderrFd_.reset();
+    int fd = fileno(held_.get());
     if (lseek(fd, 0, SEEK_SET) == 0) {
         char buffer[4096];
         ssize_t n;
@@ -315,8 +308,7 @@ void TerminalSession::releaseStandardError() {
             }
         }
     }
-    std::fclose(held_);
-    held_ = nullptr;
+    held_.reset();
 }
 
 } // namespace molveran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/terminal/TerminalOutput.h"
 #include "platform/terminal/TerminalUnavailable.h"
 
@@ -39,7 +40,7 @@ public:
     // own suspend key would, and takes the terminal again once continued.
     void suspend();
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     // Writes all of it (one write where the terminal takes it at once).
     void write(std::string_view bytes) override;
     // What the terminal has sent, without waiting; nullopt when the terminal has hung up.
@@ -64,15 +65,15 @@ private:
     std::string leaveBytes(bool emergency) const;
     void armEmergency();
 
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool cursorShapes_;
     termios original_{};
     bool entered_ = false;
     bool broken_ = false; // writing failed: the terminal is gone
 
     // Standard error, while it is held.
-    int stderrFd_ = -1;
-    std::FILE* held_ = nullptr;
+    FileDescriptor stderrFd_;
+    File held_;
 
     std::string cleanup_;
 
