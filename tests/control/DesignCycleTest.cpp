@@ -1,6 +1,6 @@
 #include "control/DesignCycle.h"
 #include "design/RecordFields.h"
-#include "design/TempDirectory.h"
+#include "support/TempDirectory.h"
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"

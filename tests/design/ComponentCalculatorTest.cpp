@@ -1,7 +1,7 @@
 #include "design/ComponentCalculator.h"
 
 #include "RecordFields.h"
-#include "TempDirectory.h"
+#include "support/TempDirectory.h"
 #include "design/DesignRules.h"
 #include "design/TransistorSelector.h"
 

@@ -1,7 +1,7 @@
 #include "design/StandardValueTable.h"
 
 #include "RecordFields.h"
-#include "TempDirectory.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

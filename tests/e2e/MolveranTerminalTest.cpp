@@ -1,7 +1,7 @@
 // The real molveran binary in a pseudo-terminal, read through libvterm, typed at as a user
 // would.
 
-#include "e2e/PtyProgram.h"
+#include "support/PtyProgram.h"
 #include "platform/Frame.h"
 #include "platform/terminal/ColorMapping.h"
 #include "support/GoldenScreen.h"

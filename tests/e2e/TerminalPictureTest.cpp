@@ -4,12 +4,12 @@
 // design draws in memory.
 
 #include "control/DesignCycle.h"
-#include "e2e/PtyProgram.h"
 #include "platform/Cp437.h"
 #include "platform/MemoryHost.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
 #include "platform/terminal/TerminalCapabilities.h"
+#include "support/PtyProgram.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>

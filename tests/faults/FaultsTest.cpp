@@ -6,7 +6,7 @@
 // on it, the cursor), and not one file written or touched.
 
 #include "ProgramTree.h"
-#include "e2e/PtyProgram.h"
+#include "support/PtyProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 // (so that a test can see the main screen given back as it was) and then becomes the program.
 // Every file in the tree, with its size and time, can be listed before and after a run.
 
+#include "support/TempDirectory.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -25,23 +27,14 @@ public:
     // The line the start script writes before the program runs.
     static constexpr std::string_view mainScreenLine = "a line from the shell before the program";
 
-    explicit ProgramTree(const std::filesystem::path& program) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "molveran-faults-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        root_ = pattern;
+    explicit ProgramTree(const std::filesystem::path& program)
+        : directory_("molveran-faults"), root_(directory_.path()) {
         std::filesystem::create_directories(root_ / "bin");
         std::filesystem::create_directories(root_ / "work");
         std::filesystem::copy_file(program, root_ / "bin" / "molveran");
     }
     ProgramTree(const ProgramTree&) = delete;
     ProgramTree& operator=(const ProgramTree&) = delete;
-    ~ProgramTree() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
 
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path dataDirectory() const { return root_ / "share" / "molveran"; }
@@ -116,6 +109,7 @@ public:
     }
 
 private:
+    TempDirectory directory_;
     std::filesystem::path root_;
 };
 

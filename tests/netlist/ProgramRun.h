@@ -3,6 +3,8 @@
 // Runs a program to its end with its standard input from a file and its output captured, for
 // the tests that run molveran-netlist and ngspice as a user would.
 
+#include "support/TempDirectory.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,26 +29,8 @@ struct ProgramResult {
 };
 
 // A directory of its own for one test, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "molveran-netlist-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchDirectory() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+struct ScratchDirectory : TempDirectory {
+    ScratchDirectory() : TempDirectory("molveran-netlist") {}
 };
 
 inline std::string fileText(const std::filesystem::path& file) {

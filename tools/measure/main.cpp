@@ -14,7 +14,7 @@
 // The programs are found beside this tool's build; dialog on PATH (a row says so when it is
 // missing).
 
-#include "PtyRun.h"
+#include "support/PtyProgram.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +30,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using molveran::measure::PtyRun;
+using molveran::test::PtyProgram;
 
 const std::string program = MOLVERAN_PROGRAM;
 const std::string ncursesTitle = MOLVERAN_NCURSES_TITLE;
@@ -38,8 +38,14 @@ const std::string ncursesTitle = MOLVERAN_NCURSES_TITLE;
 constexpr const char* titleFooter = "Press <ENTER> to continue.";
 constexpr const char* dialogText = "A box with one line of text.";
 
-std::vector<std::string> environment() {
-    return {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=/nonexistent"};
+// A 256-colour terminal of this size, in a small fixed environment.
+PtyProgram::Options terminal(int rows = 25, int columns = 80) {
+    PtyProgram::Options o;
+    o.rows = rows;
+    o.columns = columns;
+    o.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                     "HOME=/nonexistent"};
+    return o;
 }
 
 std::string findDialog() {
@@ -64,19 +70,19 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double ms(PtyRun::Clock::duration d) {
+double ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
 // The tests run after every read, so they must cost next to nothing beside the program's own
 // work: a slow test would delay the reading of a program that writes in many small pieces.
 // The cursor comes first: the programs show it only once their screen is complete.
-bool titleShown(const PtyRun& run) {
-    return run.cursorVisible() && run.shows(titleFooter);
+bool titleShown(PtyProgram& run) {
+    return run.screen().cursorVisible() && run.shows(titleFooter);
 }
 
-bool dialogShown(const PtyRun& run) {
-    return run.cursorVisible() && run.shows(dialogText) && run.shows("OK");
+bool dialogShown(PtyProgram& run) {
+    return run.screen().cursorVisible() && run.shows(dialogText) && run.shows("OK");
 }
 
 // ---- Bytes ---------------------------------------------------------------------------------
@@ -89,32 +95,32 @@ struct ScreenBytes {
 
 ScreenBytes screenBytes(const std::string& program) {
     ScreenBytes b;
-    PtyRun run({program}, environment());
-    if (!run.waitFor([&] { return titleShown(run); })) {
+    PtyProgram run(program, terminal());
+    if (!run.waitFor([&] { return titleShown(run); }, 10s)) {
         return b;
     }
     run.waitQuiet(300ms, 5s);
-    b.title = run.bytes();
+    b.title = run.output().size();
     run.type("a");
-    bool echoed = run.waitFor([&] { return run.shows("continue.a"); });
+    bool echoed = run.waitFor([&] { return run.shows("continue.a"); }, 10s);
     run.waitQuiet(300ms, 5s);
-    b.typed = run.bytes() - b.title;
+    b.typed = run.output().size() - b.title;
     b.ok = echoed;
     return b;
 }
 
 // ---- Times ---------------------------------------------------------------------------------
 
-double startupMs(const std::vector<std::string>& argv, bool (*shown)(const PtyRun&)) {
-    PtyRun run(argv, environment());
-    if (!run.waitFor([&] { return shown(run); })) {
+double startupMs(const std::vector<std::string>& argv, bool (*shown)(PtyProgram&)) {
+    PtyProgram run(argv, terminal());
+    if (!run.waitFor([&] { return shown(run); }, 10s)) {
         return -1;
     }
     // The condition is tested after every read: the read that completed the screen.
     return ms(run.lastOutput() - run.started());
 }
 
-std::vector<double> startupTimes(const std::vector<std::string>& argv, bool (*shown)(const PtyRun&),
+std::vector<double> startupTimes(const std::vector<std::string>& argv, bool (*shown)(PtyProgram&),
                                  int runs) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
@@ -136,8 +142,8 @@ struct Idle {
 
 Idle idleAtTitle(std::chrono::seconds idle) {
     Idle r;
-    PtyRun run({program}, environment());
-    if (!run.waitFor([&] { return titleShown(run); })) {
+    PtyProgram run(program, terminal());
+    if (!run.waitFor([&] { return titleShown(run); }, 10s)) {
         return r;
     }
     run.waitQuiet(300ms, 5s);
@@ -150,12 +156,12 @@ Idle idleAtTitle(std::chrono::seconds idle) {
 Idle idleAtRepeatPrompt(std::chrono::seconds idle) {
     Idle r;
     // The canvas's text grid needs 30 rows.
-    PtyRun run({program}, environment(), 30, 80);
-    if (!run.waitFor([&] { return titleShown(run); })) {
+    PtyProgram run(program, terminal(30, 80));
+    if (!run.waitFor([&] { return titleShown(run); }, 10s)) {
         return r;
     }
     run.type("\rN\r9\r1000\r5\r");
-    if (!run.waitFor([&] { return run.shows("Do you wish to do another Y/N"); })) {
+    if (!run.waitFor([&] { return run.shows("Do you wish to do another Y/N"); }, 10s)) {
         return r;
     }
     run.waitQuiet(300ms, 5s);
@@ -166,9 +172,9 @@ Idle idleAtRepeatPrompt(std::chrono::seconds idle) {
     return r;
 }
 
-std::size_t peakAtPrompt(const std::vector<std::string>& argv, bool (*shown)(const PtyRun&)) {
-    PtyRun run(argv, environment());
-    if (!run.waitFor([&] { return shown(run); })) {
+std::size_t peakAtPrompt(const std::vector<std::string>& argv, bool (*shown)(PtyProgram&)) {
+    PtyProgram run(argv, terminal());
+    if (!run.waitFor([&] { return shown(run); }, 10s)) {
         return 0;
     }
     run.waitQuiet(300ms, 5s);

@@ -1,6 +1,6 @@
 #include "platform/terminal/ScreenRenderer.h"
 
-#include "e2e/VtermScreen.h"
+#include "support/VtermScreen.h"
 #include "platform/Cp437.h"
 #include "platform/terminal/CellPicture.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// The real program in a pseudo-terminal, read by libvterm, typed at as a user would.
+// A program in a pseudo-terminal, read by libvterm, typed at as a user would, and measured from
+// outside (every byte it writes, when the last arrived, the processor time and memory the kernel
+// counts for it). The end-to-end and fault tests and tools/measure all run programs through it.
 //
 // The program is started the way a shell starts a job: an intermediate process takes the
 // pseudo-terminal as its controlling terminal (the "shell"), and starts the program in a
@@ -8,7 +10,7 @@
 // works: Ctrl+Z stops the program, the shell takes the terminal back, and resume() continues
 // it in the foreground again, as "fg" does.
 
-#include "e2e/VtermScreen.h"
+#include "support/VtermScreen.h"
 
 #include <chrono>
 #include <functional>
@@ -50,6 +52,8 @@ public:
     };
 
     PtyProgram(const std::string& program, Options options);
+    // argv[0] with its arguments.
+    PtyProgram(const std::vector<std::string>& argv, Options options);
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -70,6 +74,13 @@ public:
 
     // Everything the program has written, as it wrote it.
     const std::string& output() const { return output_; }
+    // Whether the screen shows the text somewhere.
+    bool shows(std::string_view text);
+    // Reads until nothing has arrived for `quiet`, for at most `timeout`.
+    void waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
+    // When the program was started, and when the last read that brought bytes happened.
+    std::chrono::steady_clock::time_point started() const { return started_; }
+    std::chrono::steady_clock::time_point lastOutput() const { return lastOutput_; }
     // How many queries of each kind the program sent (with scripted answers only).
     int deviceAttributeQueries() const { return daQueries_; }
 
@@ -97,6 +108,10 @@ public:
 
     // Processor time the program has used so far, in clock ticks.
     long cpuTicks() const;
+    // The same to the nanosecond, summed over its threads, in seconds.
+    double cpuSeconds() const;
+    // The program's peak resident set (VmHWM), in bytes.
+    std::size_t peakResidentBytes() const;
 
 private:
     int master_ = -1;
@@ -106,6 +121,8 @@ private:
     termios before_{};
     VtermScreen screen_;
     std::optional<int> status_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastOutput_;
     bool honourSizeRequests_;
     std::string recent_; // the end of the output, for size requests split across reads
 

@@ -1,4 +1,4 @@
-#include "e2e/PtyProgram.h"
+#include "support/PtyProgram.h"
 
 #include <cerrno>
 #include <csignal>
@@ -113,6 +113,20 @@ bool sameSettings(const termios& a, const termios& b) {
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
+namespace {
+
+// The options with the words after argv[0] as the program's arguments.
+PtyProgram::Options withArguments(PtyProgram::Options options,
+                                  const std::vector<std::string>& argv) {
+    options.arguments.assign(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+    return options;
+}
+
+} // namespace
+
+PtyProgram::PtyProgram(const std::vector<std::string>& argv, Options options)
+    : PtyProgram(argv.at(0), withArguments(std::move(options), argv)) {}
+
 PtyProgram::PtyProgram(const std::string& program, Options options)
     : screen_(options.rows, options.columns), honourSizeRequests_(options.honourSizeRequests),
       answers_(options.answers), pixelWidth_(options.pixelWidth),
@@ -149,6 +163,8 @@ PtyProgram::PtyProgram(const std::string& program, Options options)
     if (pipe2(pidPipe, O_CLOEXEC) != 0) {
         fail("pipe");
     }
+    started_ = Clock::now();
+    lastOutput_ = started_;
     shell_ = fork();
     if (shell_ < 0) {
         fail("fork");
@@ -282,6 +298,7 @@ void PtyProgram::pump(std::chrono::milliseconds time) {
             char buffer[8192];
             ssize_t n = read(master_, buffer, sizeof buffer);
             if (n > 0) {
+                lastOutput_ = Clock::now();
                 std::string_view chunk(buffer, static_cast<std::size_t>(n));
                 screen_.write(chunk);
                 std::string reply = screen_.takeOutput();
@@ -337,6 +354,21 @@ std::string PtyProgram::screenText() {
         s += screen_.text(r) + "\n";
     }
     return s;
+}
+
+bool PtyProgram::shows(std::string_view text) {
+    return screenText().find(text) != std::string::npos;
+}
+
+void PtyProgram::waitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    auto until = Clock::now() + timeout;
+    while (Clock::now() < until) {
+        std::size_t before = output_.size();
+        pump(quiet);
+        if (output_.size() == before) {
+            return;
+        }
+    }
 }
 
 bool PtyProgram::waitForText(std::string_view text, std::chrono::milliseconds timeout) {
@@ -404,6 +436,28 @@ long PtyProgram::cpuTicks() const {
         return -1;
     }
     return std::stol(f[11]) + std::stol(f[12]);
+}
+
+double PtyProgram::cpuSeconds() const {
+    // The first field of schedstat: nanoseconds on a processor, summed over the threads.
+    std::ifstream in("/proc/" + std::to_string(program_) + "/schedstat");
+    unsigned long long ns = 0;
+    in >> ns;
+    return static_cast<double>(ns) * 1e-9;
+}
+
+std::size_t PtyProgram::peakResidentBytes() const {
+    std::ifstream in("/proc/" + std::to_string(program_) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream s(line.substr(6));
+            std::size_t kib = 0;
+            s >> kib;
+            return kib * 1024;
+        }
+    }
+    return 0;
 }
 
 } // namespace molveran::test

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh directory for the table files of one test, removed with everything in it at the end.
+// A fresh directory of one test (its table files, a copy of a program, what a program writes),
+// removed with everything in it at the end.
 
 #include <bit>
 #include <cstdint>
@@ -16,8 +17,10 @@ namespace molveran::test {
 
 class TempDirectory {
 public:
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "molveran-XXXXXX").string();
+    // Named after `prefix`, with six random characters after it.
+    explicit TempDirectory(std::string_view prefix = "molveran") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary directory");
         }
