@@ -4,9 +4,9 @@
 // compared with the screens the program makes on a scripted host.
 
 #include "control/DesignCycle.h"
-#include "e2e/PtyProgram.h"
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
+#include "support/PtyProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "platform/terminal/ScreenRenderer.h"
 
-#include "e2e/VtermScreen.h"
 #include "platform/Cp437.h"
 #include "platform/terminal/CellPicture.h"
+#include "support/VtermScreen.h"
 
 #include <gtest/gtest.h>
 
