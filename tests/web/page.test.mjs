@@ -221,7 +221,8 @@ describe("the page", { concurrency: false }, () => {
                      height: screen.style.height, rendering: screen.style.imageRendering };
         });
         console.log(`first screen ${shown.firstShown.toFixed(0)} ms after the page started`);
-        assert.ok(shown.firstShown < 1500, `first screen after ${shown.firstShown} ms`);
+        // About 0.1 s from a local server; the bound leaves room for a loaded test machine.
+        assert.ok(shown.firstShown < 2500, `first screen after ${shown.firstShown} ms`);
         assert.deepEqual([shown.width, shown.height, shown.rendering],
                          ["1280px", "960px", "pixelated"]);
         await expectPicture("");
@@ -252,11 +253,11 @@ describe("the page", { concurrency: false }, () => {
         await open();
         await page.evaluate(() => window.molveran.holdBlink(false));
         // The title's prompt waits with the cursor after "Press <ENTER> to continue.": sample
-        // its cell's bottom scan line for a little more than two blink phases (2 x 8 frames).
+        // its cell's bottom scan line for about five blink phases (8 frames each).
         const seen = await page.evaluate(async () => {
             const context = document.getElementById("screen").getContext("2d");
             const samples = new Set();
-            const until = performance.now() + 400;
+            const until = performance.now() + 600;
             while (performance.now() < until) {
                 const row = context.getImageData(0, 24 * 16 + 15, 640, 1).data;
                 samples.add(Array.from(row).join(","));
