@@ -6,15 +6,18 @@
 
 namespace molveran {
 
-// Where the display's picture lies in a window's drawable area, in drawable pixels.
-struct PictureArea {
+// A rectangle of pixels.
+struct PixelRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
 
-    bool operator==(const PictureArea&) const = default;
+    bool operator==(const PixelRect&) const = default;
 };
+
+// Where the display's picture lies in a window's drawable area, in drawable pixels.
+using PictureArea = PixelRect;
 
 // The display is shown at 4:3, as a monitor shows both the 640 x 480 canvas and the 640 x 400
 // text screen (whose pixels it draws taller): the largest whole multiple of 640 x 480 that fits
@@ -25,16 +28,6 @@ PictureArea pictureArea(int drawableWidth, int drawableHeight);
 // larger (so whole multiples stay exact, every pixel one of the palette's colours), by area
 // averaging when it has to shrink in either direction, so that no line is lost.
 RgbImage scalePicture(const IndexedImage& image, int width, int height);
-
-// A rectangle of pixels.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const PixelRect&) const = default;
-};
 
 // The pixels of a picture scaled from sourceWidth x sourceHeight to targetWidth x targetHeight
 // that a rectangle of the source reaches: every target pixel that covers any of it.
