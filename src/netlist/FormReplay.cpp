@@ -17,10 +17,9 @@ namespace {
 ReplayResult refused(const FormAnswers& answers, std::size_t i, std::string_view words) {
     words.remove_prefix(words.find_first_not_of(' '));
     words.remove_suffix(words.size() - words.find_last_not_of(' ') - 1);
-    const std::string question = FormAnswers::questions[i];
-    return {ReplayResult::Outcome::Refused,
-            {},
-            question + " \"" + answers.answers[i] + "\": " + std::string(words)};
+    std::string message = FormAnswers::questions[i];
+    message += " \"" + answers.answers[i] + "\": " + std::string(words);
+    return {ReplayResult::Outcome::Refused, {}, message};
 }
 
 } // namespace
@@ -34,8 +33,7 @@ ReplayResult readAnswers(const FormAnswers& answers) {
         }
         replies[i] = std::move(*typed.reply);
     }
-    ReplayResult result{ReplayResult::Outcome::Designed, {}, {}};
-    DesignRecord& r = result.record;
+    DesignRecord r; // the answers as the form stores them, and the transistor it selects
     float* fields[] = {nullptr, &r.supplyVolts, &r.frequencyHz, &r.tolerancePercent};
     const bool isPnp = ParameterEntry::answerLetter(replies[0]) == "P";
     for (std::size_t i = 0; i < replies.size(); ++i) {
@@ -62,7 +60,7 @@ ReplayResult readAnswers(const FormAnswers& answers) {
                   : TransistorSelector().selectNpnTransistor(r);
         }
     }
-    return result;
+    return {ReplayResult::Outcome::Designed, r, {}};
 }
 
 ReplayResult FormReplay::replay(const FormAnswers& answers) const {
