@@ -1,4 +1,4 @@
-// molveran-check: types four answers into molveran's entry form, computes the design as the
+// molveran-check: reads four answers as molveran's entry form does, computes the design as the
 // program does, simulates its netlist (the one molveran-netlist prints) with ngspice linked as
 // a library, and says what a builder of the circuit will get.
 
