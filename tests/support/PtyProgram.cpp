@@ -232,7 +232,8 @@ void PtyProgram::answerQueries(std::string_view chunk) {
             return;
         }
         std::string_view rest = std::string_view(output_).substr(esc);
-        if (rest.size() < 4) {
+        // DA1 is three bytes and may end the output: the program waits for its answer.
+        if (rest.size() < 4 && !rest.starts_with("\x1b[c")) {
             scanned_ = esc;
             return;
         }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,24 +22,8 @@ extern char** environ;
 
 namespace molveran {
 
-namespace {
-
-constexpr std::chrono::milliseconds answerWait{300};
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// The terminal, in raw mode while it answers the queries; put back as it was.
+// The terminal without echo and line editing while the program listens to it; put back as it
+// was, with what nobody read dropped.
 class QuietTerminal {
 public:
     QuietTerminal() {
@@ -75,13 +60,29 @@ private:
     bool raw_ = false;
 };
 
-void ask(const QuietTerminal& tty, TerminalCapabilities& capabilities) {
-    if (!capabilities.asks()) {
-        return;
+namespace {
+
+constexpr std::chrono::milliseconds answerWait{300};
+// How long after the queries the program, at its end, still takes answers that came late.
+constexpr std::chrono::milliseconds lateAnswerWait{1500};
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    writeAll(tty.fd(), TerminalCapabilities::queryBytes());
+}
+
+// Takes the terminal's answers until the DA1 answer (the last) has come, or until `until`.
+void listen(const QuietTerminal& tty, TerminalCapabilities& capabilities,
+            KeyDecoder::Clock::time_point until) {
     KeyDecoder decoder;
-    const auto until = KeyDecoder::Clock::now() + answerWait;
     while (!capabilities.answered()) {
         const auto now = KeyDecoder::Clock::now();
         if (now >= until) {
@@ -125,20 +126,26 @@ IndexedImage padded(const IndexedImage& image, int width, int height) {
 
 } // namespace
 
-std::optional<PictureRoom> terminalPictureRoom() {
+TerminalPictures::TerminalPictures() {
     if (!isatty(STDOUT_FILENO)) {
-        return std::nullopt;
+        return;
     }
-    QuietTerminal tty;
-    if (!tty.usable()) {
-        return std::nullopt;
+    tty_ = std::make_unique<QuietTerminal>();
+    if (!tty_->usable()) {
+        tty_.reset();
+        return;
     }
-    TerminalCapabilities capabilities(TerminalEnvironment::from(environ));
-    ask(tty, capabilities);
+    capabilities_ = std::make_unique<TerminalCapabilities>(TerminalEnvironment::from(environ));
+    TerminalCapabilities& capabilities = *capabilities_;
+    if (capabilities.asks()) {
+        writeAll(tty_->fd(), TerminalCapabilities::queryBytes());
+        asked_ = KeyDecoder::Clock::now();
+        listen(*tty_, capabilities, *asked_ + answerWait);
+    }
 
     winsize size{};
-    if (ioctl(tty.fd(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-        return std::nullopt;
+    if (ioctl(tty_->fd(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return;
     }
     std::optional<CellSize> cell = capabilities.reportedCellSize();
     if (!cell && capabilities.trustsWindowPixels() && size.ws_xpixel > 0 && size.ws_ypixel > 0) {
@@ -146,9 +153,23 @@ std::optional<PictureRoom> terminalPictureRoom() {
     }
     const PictureMode mode = capabilities.pictureMode(cell);
     if (mode == PictureMode::Cells || !cell || cell->width <= 0 || cell->height <= 0) {
-        return std::nullopt;
+        return;
     }
-    return PictureRoom{mode, *cell, size.ws_col};
+    room_ = PictureRoom{mode, *cell, size.ws_col};
+}
+
+TerminalPictures::~TerminalPictures() {
+    // A terminal slower than the wait still answers, and every terminal answers DA1: its late
+    // answers are taken here rather than left for the shell to read as typed.
+    if (tty_ && asked_ && !capabilities_->answered()) {
+        listen(*tty_, *capabilities_, *asked_ + lateAnswerWait);
+    }
+}
+
+void TerminalPictures::show(const IndexedImage& image) const {
+    if (room_) {
+        showInTerminal(*room_, image);
+    }
 }
 
 void showInTerminal(const PictureRoom& room, const IndexedImage& image) {

@@ -3,6 +3,8 @@
 #include "platform/image/IndexedImage.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace molveran {
@@ -18,10 +20,31 @@ struct PictureRoom {
     int widthInPixels() const { return (columns - 1) * cell.width; }
 };
 
+class QuietTerminal;
+
 // Finds out as molveran does whether the terminal on standard output shows images: one batch
-// of queries on /dev/tty, answered within 300 ms, with what the environment says. Nothing when
-// it shows only cells or standard output is not a terminal.
-std::optional<PictureRoom> terminalPictureRoom();
+// of queries on /dev/tty, answered within 300 ms, with what the environment says. No room when
+// it shows only cells or standard output is not a terminal. While it lives, the terminal
+// neither echoes nor edits what comes in (answers that come late, keys typed meanwhile); at its
+// end it waits for late answers (up to 1.5 s after the queries, only when the last has not come)
+// and drops what nobody read, before the terminal's settings go back.
+class TerminalPictures {
+public:
+    TerminalPictures();
+    ~TerminalPictures();
+    TerminalPictures(const TerminalPictures&) = delete;
+    TerminalPictures& operator=(const TerminalPictures&) = delete;
+
+    const std::optional<PictureRoom>& room() const { return room_; }
+    // Shows the image where there is room (see showInTerminal).
+    void show(const IndexedImage& image) const;
+
+private:
+    std::unique_ptr<QuietTerminal> tty_;
+    std::unique_ptr<TerminalCapabilities> capabilities_;
+    std::optional<std::chrono::steady_clock::time_point> asked_;
+    std::optional<PictureRoom> room_;
+};
 
 // Shows the image below what was printed, as one sixel, kitty or iTerm2 image, and puts the
 // cursor under it.

@@ -206,16 +206,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The terminal is asked before the report is printed, so that answers it sends late arrive
+    // while the program still listens.
+    std::optional<TerminalPictures> pictures;
+    if (options.picture && !options.json) {
+        pictures.emplace();
+    }
     std::cout << (options.json ? reportJson(result) : reportText(result)) << std::flush;
     // In the terminal the plot is as wide as the terminal allows, up to its own width; in one
     // too narrow for its smallest width the report stands alone.
-    if (options.picture && !options.json) {
-        if (std::optional<PictureRoom> room = terminalPictureRoom();
-            room && room->widthInPixels() >= smallestPlotWidth) {
-            showInTerminal(*room, plotWaveforms(run.traces, result.oscillation, window, title,
-                                                std::min(plotWidth, room->widthInPixels()))
-                                      .image);
-        }
+    if (pictures && pictures->room() && pictures->room()->widthInPixels() >= smallestPlotWidth) {
+        pictures->show(plotWaveforms(run.traces, result.oscillation, window, title,
+                                     std::min(plotWidth, pictures->room()->widthInPixels()))
+                           .image);
     }
     return result.verdict.exitStatus();
 }
