@@ -1,5 +1,7 @@
 #include "platform/Utf8.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {no, U'a'}},
                     DecodeCase{"cut_off_by_a_lead", "\xc3\xc3\xa9", {no, U'\u00e9'}},
                     DecodeCase{"ends_too_early", "a\xe2\x94", {U'a', no}}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST(Utf8Decoder, SaysWhenAByteIsNotTaken) {
     Utf8Decoder decoder;

@@ -1,5 +1,7 @@
 #include "platform/terminal/KeyDecoder.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,13 +271,7 @@ TEST_P(KeyDecoderCases, ByteByByteAtTheSameMoment) {
     EXPECT_EQ(replies, c.replies());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string n;
-    for (const char* p = info.param.name; *p != 0; ++p) {
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCases, ::testing::ValuesIn(cases), test::CaseName{});
 
 // ---- Timing --------------------------------------------------------------------------------
 

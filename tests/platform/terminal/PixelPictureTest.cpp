@@ -7,6 +7,8 @@
 
 #include "platform/image/PngImage.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,7 +90,8 @@ TEST_P(PicturePlacements, Place) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, PicturePlacements, ::testing::ValuesIn(placementCases));
+INSTANTIATE_TEST_SUITE_P(Terminals, PicturePlacements, ::testing::ValuesIn(placementCases),
+                         test::CaseName{});
 
 TEST(PicturePlacement, NoLargerThanTheTerminalShows) {
     // xterm shows no sixel image over 1000 pixels: twice the canvas would vanish.

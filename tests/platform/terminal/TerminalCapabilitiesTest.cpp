@@ -1,5 +1,7 @@
 #include "platform/terminal/TerminalCapabilities.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -186,7 +188,8 @@ TEST_P(TerminalPictureModes, Decide) {
     EXPECT_EQ(pictureModeName(caps.pictureMode(c.cell)), pictureModeName(c.mode));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPictureModes, ::testing::ValuesIn(modeCases));
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPictureModes, ::testing::ValuesIn(modeCases),
+                         test::CaseName{});
 
 TEST(TerminalCapabilities, AnsweredOnlyByTheDa1Reply) {
     TerminalCapabilities caps(environmentOf({"TERM=xterm"}));
