@@ -3,8 +3,11 @@
 #include <SDL_syswm.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <string>
 
 namespace molveran {
 
@@ -90,6 +93,16 @@ int onError(Display* display, XErrorEvent* error) {
     return previous != nullptr ? previous(display, error) : 0;
 }
 
+// The connection to the server is gone (the server ended, or another client had it cut, as
+// xkill does). Xlib cannot go on and ends the process with status 1 when this returns; one line
+// of ours says why instead of Xlib's.
+int onConnectionLost(Display*) {
+    const std::string line =
+        std::string(program_invocation_short_name) + ": the connection to the display was cut\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    return 0;
+}
+
 } // namespace
 
 X11WindowWatch::X11WindowWatch(SDL_Window* window) {
@@ -109,6 +122,10 @@ X11WindowWatch::X11WindowWatch(SDL_Window* window) {
 void X11WindowWatch::takeErrors() {
     if (XErrorHandler before = setErrorHandler(onError); before != onError) {
         previous = before;
+    }
+    static const auto setLost = xlib<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler");
+    if (setLost != nullptr) {
+        setLost(onConnectionLost);
     }
 }
 

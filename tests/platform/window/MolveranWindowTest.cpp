@@ -269,6 +269,15 @@ TEST_F(MolveranWindow, WindowDestroyedByAnotherClientEndsInOrder) {
     EXPECT_EQ(programErrors(), "");
 }
 
+TEST_F(MolveranWindow, ConnectionCutByAnotherClientEndsWithOneLineAndStatusOne) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-kill");
+    ASSERT_TRUE(display_->xdotool({"windowkill", std::to_string(window_)})); // as xkill does
+    expectExit(1);
+    EXPECT_EQ(programErrors(),
+              "\nstandard error:\nmolveran-window: the connection to the display was cut\n");
+}
+
 TEST_F(MolveranWindow, SoundLibraryMessagesGoToTheLogOnlyWhenAskedFor) {
     // A sound device that cannot be opened makes the sound library complain at every bell; the
     // euro sign, which the code page lacks, rings it.
