@@ -87,13 +87,7 @@ extern "C" void onRecordedSignal(int sig) {
         // The second ending signal, of whatever kind, before the first was taken: the program
         // is not getting to its wait (a terminal that stopped reading, a long computation).
         emergencyRestore();
-        signal(sig, SIG_DFL);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, sig);
-        sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        raise(sig);
-        _exit(128 + sig);
+        SignalWatch::endBy(sig); // only async-signal-safe calls
     }
     auto b = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t n = ::write(pipeWrite, &b, 1);
@@ -238,6 +232,7 @@ void SignalWatch::setEmergencyRestore(const EmergencyRestore* restore) {
 }
 
 void SignalWatch::endBy(int sig) {
+    // Async-signal-safe throughout: the handler above ends the program this way too.
     signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
