@@ -373,6 +373,30 @@ TEST(TerminalPixels, TheSixelImageDecodesToTheCanvas) {
     EXPECT_EQ(p.waitForExit(), 0);
 }
 
+// Designs typed ahead are each drawn in full on the canvas, but no picture of them is encoded
+// or sent: only the last, for which the program waits, is seen.
+TEST(TerminalPixels, DesignsTypedAheadSendNoPictureBeforeTheLast) {
+    PtyProgram p(program, sixelTerminal(31, 80));
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    constexpr int designs = 200;
+    // In pieces that the terminal's input buffer takes whole, each ending after a "y": where
+    // the program catches up, it waits at the form, never at a finished design.
+    p.type("\r");
+    for (int i = 0; i < designs; i += 25) {
+        std::string keys;
+        for (int j = i; j < std::min(designs, i + 25); ++j) {
+            keys += std::string(designKeys) + (j + 1 < designs ? "y" : "");
+        }
+        p.type(keys);
+        p.pump(10ms);
+    }
+    ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); }, 60s)) << p.screenText();
+    p.pump(300ms);
+    EXPECT_EQ(sixels(p.output()).size(), 1u);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
 // The canvas shrunk to width x height by the definition of an area average, in floating
 // point: each pixel the mean of the canvas pixels under its rectangle, each weighted by the
 // part of it that the rectangle covers.

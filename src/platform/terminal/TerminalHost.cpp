@@ -63,8 +63,10 @@ public:
     // refused keys must not become a flood of writes.
     void bell() { bellPending_ = true; }
 
+    // Keys typed ahead come first: the canvas is encoded and sent only when the program is
+    // about to block with nothing typed, since a picture replaced before anyone could look at
+    // it costs the most of all that is sent and shows nothing.
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) {
-        presenter_.aboutToWait();
         for (;;) {
             handleSignals();
             readInput();
@@ -77,6 +79,7 @@ public:
             if (deadline && now >= *deadline) {
                 return std::nullopt;
             }
+            aboutToBlock();
             ringBell();
             // One blocking wait for a key, a signal, the caller's deadline or the moment the
             // decoder has something to decide (a lone Esc), whichever comes first.
@@ -147,16 +150,22 @@ private:
         }
     }
 
-    // Late answers: they may change how the canvas is best shown.
+    // Late answers: they may change how the canvas is best shown, which is seen to when the
+    // program next blocks.
     void takeReplies() {
-        bool changed = false;
         while (auto reply = decoder_.nextReply()) {
             capabilities_.take(*reply);
-            changed = true;
+            repliesChanged_ = true;
         }
-        if (changed) {
+    }
+
+    // The program is about to block with nothing typed ahead: what it has drawn goes out.
+    void aboutToBlock() {
+        if (repliesChanged_) {
+            repliesChanged_ = false;
             presenter_.capabilitiesChanged();
         }
+        presenter_.aboutToWait();
     }
 
     std::optional<Key> takeKey() {
@@ -268,6 +277,8 @@ private:
     // still the program's.
     CanvasPresenter presenter_;
     bool bellPending_ = false;
+    // Answers taken since the program last blocked.
+    bool repliesChanged_ = false;
 };
 
 TerminalHost::TerminalHost(std::optional<PictureMode> picture) {
