@@ -8,6 +8,7 @@
 #include "platform/image/PngImage.h"
 
 #include "support/CaseName.h"
+#include "support/SixelDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -300,7 +301,7 @@ TEST(PictureEncoding, SixelOnlyForTheSizeChafaMakesOfTheCells) {
 }
 
 TEST(PictureEncoding, SixelDecodesToThePicture) {
-    if (std::system("convert -version >/dev/null 2>&1") != 0) {
+    if (!test::haveImageMagick()) {
         GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
     }
     // Cells of 7 x 15: the picture and black padding to the end of the last cell.
@@ -313,35 +314,21 @@ TEST(PictureEncoding, SixelDecodesToThePicture) {
     ASSERT_TRUE(six.starts_with("\x1bP"));
     ASSERT_TRUE(six.ends_with("\x1b\\"));
 
-    std::string path = (std::filesystem::temp_directory_path() / "molveran-sixel-XXXXXX").string();
-    char* name = path.data();
-    int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, six.data(), six.size()), static_cast<ssize_t>(six.size()));
-    close(fd);
-    // Through PNG: ImageMagick 6.9 writes its sixel reader's palette image as a wrong PPM.
-    std::string command = "convert sixel:" + std::string(name) +
-                          " png:- 2>/dev/null | convert png:- -depth 8 ppm:- 2>/dev/null";
-    std::FILE* in = popen(command.c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    int width = 0, height = 0, maxval = 0;
-    ASSERT_EQ(std::fscanf(in, "P6 %d %d %d", &width, &height, &maxval), 3);
-    std::fgetc(in);
-    EXPECT_EQ(width, size.width);
-    EXPECT_EQ(height, size.height);
+    test::RgbPicture shown = test::decodeSixel(six);
+    ASSERT_EQ(shown.width, size.width);
+    ASSERT_EQ(shown.height, size.height);
     int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            int r = std::fgetc(in), g = std::fgetc(in), b = std::fgetc(in);
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            Rgb got = shown.at(x, y);
             Rgb want = image.colour(x, y);
             // Sixel levels are percent: 0xAA arrives as 0xA8.
-            if (std::abs(r - want.r) > 3 || std::abs(g - want.g) > 3 || std::abs(b - want.b) > 3) {
+            if (std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 ||
+                std::abs(got.b - want.b) > 3) {
                 ++wrong;
             }
         }
     }
-    pclose(in);
-    std::filesystem::remove(name);
     EXPECT_EQ(wrong, 0);
 }
 
