@@ -21,6 +21,11 @@ constexpr Band bands[] = {
 };
 constexpr float topCapacitor = 5e-12f; // above the last edge
 
+// The rows of each design type: V <= 3, 3 < V <= 15, V > 15. Each current is the single
+// nearest to its decimal value.
+constexpr Transistor npnRows[3] = {{"2N918", 0.003f}, {"2N5089", 0.001f}, {"2N3904", 0.001f}};
+constexpr Transistor pnpRows[3] = {{"MPSA56", 0.01f}, {"2N5087", 0.001f}, {"2N3906", 0.001f}};
+
 } // namespace
 
 std::optional<std::string_view> supplyRefusal(float volts, bool isPnp) {
@@ -64,6 +69,12 @@ std::optional<std::string_view> frequencyRefusal(float hertz) {
         return " Beyond design range.                    ";
     }
     return std::nullopt;
+}
+
+Transistor transistorFor(float supplyVolts, bool isPnp) {
+    const Transistor(&rows)[3] = isPnp ? pnpRows : npnRows;
+    const float v = std::fabs(supplyVolts);
+    return !(v > 3.0f) ? rows[0] : !(v > 15.0f) ? rows[1] : rows[2];
 }
 
 float timingCapacitorFor(float frequencyHz) {

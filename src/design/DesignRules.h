@@ -16,6 +16,14 @@ std::optional<std::string_view> supplyRefusal(float volts, bool isPnp);
 // accepted (0.001 Hz to 112 MHz).
 std::optional<std::string_view> frequencyRefusal(float hertz);
 
+// The transistor for Q1 and Q2 and its collector current, by the magnitude of the supply:
+// up to 3 V, up to 15 V, above.
+struct Transistor {
+    const char* part;
+    float collectorCurrent; // amperes
+};
+Transistor transistorFor(float supplyVolts, bool isPnp);
+
 // The timing capacitor C1 = C2 of the frequency band, in farads. Each band includes its upper
 // edge.
 float timingCapacitorFor(float frequencyHz);
