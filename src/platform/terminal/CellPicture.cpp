@@ -2,6 +2,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/terminal/ArrowHeads.h"
+#include "platform/terminal/RingShapes.h"
 
 #include <algorithm>
 #include <bit>
@@ -306,9 +307,101 @@ TerminalCell CellPicture::match(const Surroundings& around, const Palette& palet
     return best;
 }
 
+void CellPicture::drawRing(const Ring& ring, const Frame& frame) {
+    // A ring of cells a little inside the outline, so that the cells it takes hold as much of
+    // the circle as a box of cells can: corners rounded, and a junction where a line of the
+    // drawing leaves the circle through the side of a cell.
+    const int in = ring.radius * 7 / 10;
+    const int top = (ring.y - in) / H;
+    const int bottom = (ring.y + in) / H;
+    const int left = (ring.x - in) / W;
+    const int right = (ring.x + in) / W;
+    if (bottom - top < 1 || right - left < 1) {
+        return;
+    }
+    // Whether a line of the ring's colour crosses the cell's edge at row y (or column x).
+    auto acrossRow = [&](int column, int y) {
+        for (int x = column * W; x < column * W + W; ++x) {
+            if (y >= 0 && y < CanvasHeight &&
+                drawn_[static_cast<std::size_t>(y * CanvasWidth + x)] == ring.colour) {
+                return true;
+            }
+        }
+        return false;
+    };
+    auto acrossColumn = [&](int row, int x) {
+        for (int y = row * H; y < row * H + H; ++y) {
+            if (x >= 0 && x < CanvasWidth &&
+                drawn_[static_cast<std::size_t>(y * CanvasWidth + x)] == ring.colour) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            const bool edgeRow = row == top || row == bottom;
+            const bool edgeColumn = column == left || column == right;
+            if (!edgeRow && !edgeColumn) {
+                continue;
+            }
+            char32_t ch = U' ';
+            if (edgeRow && edgeColumn) {
+                // Rounded where the font has rounded corners; code page 437 has square ones.
+                const bool square = set_ == SymbolSet::Cp437;
+                ch = row == top
+                         ? (column == left ? (square ? U'┌' : U'╭') : (square ? U'┐' : U'╮'))
+                         : (column == left ? (square ? U'└' : U'╰') : (square ? U'┘' : U'╯'));
+            } else if (edgeRow) {
+                const bool leaves =
+                    row == top ? acrossRow(column, row * H) : acrossRow(column, row * H + H - 1);
+                ch = leaves ? (row == top ? U'┴' : U'┬') : U'─';
+            } else {
+                const bool leaves = column == left ? acrossColumn(row, column * W)
+                                                   : acrossColumn(row, column * W + W - 1);
+                ch = leaves ? (column == left ? U'┤' : U'├') : U'│';
+            }
+            const auto i = static_cast<std::size_t>(row * CanvasColumns + column);
+            if (frame.glyphs[i].hasChar()) {
+                continue;
+            }
+            const TerminalCell& m = matched_[i];
+            const std::uint8_t background = m.bg != ring.colour ? m.bg : m.fg;
+            if (brightBackgrounds_ || background < 8) {
+                cells_[i] = {ch, ring.colour, background};
+            }
+        }
+    }
+}
+
 const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
     const auto cellCount = static_cast<std::size_t>(CanvasColumns * CanvasRows);
     bool all = !valid_ || frame.palette != palette_ || pixels_.size() != frame.pixels.size();
+    if (all || frame.pixels != raw_) {
+        // Arrowheads and circles are too fine for the symbols of their cells: they are found
+        // in the canvas and drawn apart, and the cells are matched to the rest of the drawing.
+        raw_ = frame.pixels;
+        heads_ = findArrowHeads(frame);
+        rings_ = findRings(frame);
+        drawn_ = frame.pixels;
+        for (const Ring& ring : rings_) {
+            for (auto [x, y] : ringPixels(ring)) {
+                // As the pixel two further out from the centre, which is what lies beside it.
+                const int ox = std::clamp(x + (x > ring.x   ? 2
+                                               : x < ring.x ? -2
+                                                            : 0),
+                                          0, CanvasWidth - 1);
+                const int oy = std::clamp(y + (y > ring.y   ? 2
+                                               : y < ring.y ? -2
+                                                            : 0),
+                                          0, CanvasHeight - 1);
+                drawn_[static_cast<std::size_t>(y * CanvasWidth + x)] = frame.pixel(ox, oy);
+            }
+        }
+    }
+    auto drawn = [&](int x, int y) {
+        return drawn_[static_cast<std::size_t>(y * CanvasWidth + x)];
+    };
     if (cells_.size() != cellCount) {
         cells_.assign(cellCount, TerminalCell{});
         matched_.assign(cellCount, TerminalCell{});
@@ -324,7 +417,7 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
                 for (int x = std::max(0, column * W - 1);
                      x <= std::min(CanvasWidth - 1, column * W + W); ++x) {
                     auto at = static_cast<std::size_t>(y * CanvasWidth + x);
-                    if (pixels_[at] != frame.pixels[at]) {
+                    if (pixels_[at] != drawn_[at]) {
                         changed = true;
                         break;
                     }
@@ -338,7 +431,7 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
                         // Beyond the canvas, as the nearest pixel on it.
                         int px = std::clamp(column * W + x, 0, CanvasWidth - 1);
                         int py = std::clamp(row * H + y, 0, CanvasHeight - 1);
-                        around.at(x, y) = frame.pixel(px, py);
+                        around.at(x, y) = drawn(px, py);
                     }
                 }
                 matched_[i] = match(around, frame.palette);
@@ -354,8 +447,9 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
             }
         }
     }
-    if (anyChanged) {
-        heads_ = findArrowHeads(frame);
+    (void)anyChanged;
+    for (const Ring& ring : rings_) {
+        drawRing(ring, frame);
     }
     // An arrowhead is too small for the symbols of its cell to keep: it is shown as a triangle
     // pointing its way, on the cell's background.
@@ -373,7 +467,7 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
             }
         }
     }
-    pixels_ = frame.pixels;
+    pixels_ = drawn_;
     palette_ = frame.palette;
     valid_ = true;
     return cells_;

@@ -3,6 +3,7 @@
 #include "platform/Frame.h"
 #include "platform/terminal/ArrowHeads.h"
 #include "platform/terminal/CellSymbols.h"
+#include "platform/terminal/RingShapes.h"
 #include "platform/terminal/TerminalCell.h"
 
 #include <array>
@@ -59,6 +60,8 @@ private:
     };
 
     TerminalCell match(const Surroundings& around, const Palette& palette) const;
+    // Draws the circle in the cells it takes, over what the rest of the drawing gave them.
+    void drawRing(const Ring& ring, const Frame& frame);
 
     SymbolSet set_;
     bool brightBackgrounds_ = true;
@@ -66,7 +69,10 @@ private:
     std::vector<TerminalCell> cells_;
     std::vector<TerminalCell> matched_; // what the pixels alone give, printed characters aside
     std::vector<std::uint8_t> pixels_;  // the pixels the cells were worked out for
+    std::vector<std::uint8_t> raw_;     // the canvas as it was last given
+    std::vector<std::uint8_t> drawn_;   // ... without its circles, which are drawn apart
     std::vector<ArrowHead> heads_;      // the arrowheads among them
+    std::vector<Ring> rings_;           // its circles
     Palette palette_{};
     bool valid_ = false;
 };

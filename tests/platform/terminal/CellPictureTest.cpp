@@ -4,6 +4,7 @@
 #include "platform/Cp437.h"
 #include "platform/MemoryHost.h"
 #include "platform/terminal/ArrowHeads.h"
+#include "platform/terminal/RingShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,49 @@ TEST(CellPicture, TheEmitterArrowsOfAnNpnAndAPnpDesignPointTheirOwnWay) {
             EXPECT_NE(pictures[0][i].ch, pictures[1][i].ch) << cases[d].name << " " << a.row;
         }
     }
+}
+
+TEST(CellPicture, TheTransistorCirclesAreDrawnAsRoundedBoxesOfCells) {
+    for (std::string_view keys : {"N\r9\r1000\r5\r", "P\r-12\r4700\r10\r"}) {
+        SCOPED_TRACE(keys);
+        Frame f = designCanvas(keys);
+        // The two transistor bodies, and not the small circles of the junctions and terminals.
+        std::vector<Ring> rings = findRings(f);
+        ASSERT_EQ(rings.size(), 2u);
+        EXPECT_EQ(rings[0], (Ring{250, 210, 20, white}));
+        EXPECT_EQ(rings[1], (Ring{500, 210, 20, white}));
+        CellPicture picture;
+        const auto& cells = picture.update(f);
+        auto at = [&](int row, int column) {
+            return cells[static_cast<std::size_t>(row * CanvasColumns + column)].ch;
+        };
+        // Q1 on rows 12 to 14 and columns 29 to 33 (0-based), its base lead leaving it on the
+        // right and its collector at the top; Q2 likewise, mirrored.
+        EXPECT_EQ(at(12, 29), U'╭');
+        EXPECT_EQ(at(12, 33), U'╮');
+        EXPECT_EQ(at(14, 33), U'╯');
+        EXPECT_EQ(at(13, 33), U'├');
+        EXPECT_EQ(at(12, 30), U'┴');
+        EXPECT_EQ(at(12, 60), U'╭');
+        EXPECT_EQ(at(13, 60), U'┤');
+        EXPECT_EQ(at(12, 64), U'╮');
+        EXPECT_EQ(at(14, 64), U'╯');
+    }
+    // A circle alone is found; a filled disc is not.
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (auto [x, y] : ringPixels({320, 240, 30, white})) {
+        f.pixel(x, y) = white;
+    }
+    EXPECT_EQ(findRings(f), (std::vector<Ring>{{320, 240, 30, white}}));
+    for (int y = 100; y < 141; ++y) {
+        for (int x = 100; x < 141; ++x) {
+            if ((x - 120) * (x - 120) + (y - 120) * (y - 120) <= 400) {
+                f.pixel(x, y) = white;
+            }
+        }
+    }
+    EXPECT_EQ(findRings(f).size(), 1u);
 }
 
 TEST(CellPicture, NoArrowheadWhereLinesOnlyCrossOrAFillEnds) {
