@@ -725,5 +725,34 @@ INSTANTIATE_TEST_SUITE_P(
                             "\x1b[200~" + repeated("\xf0\x9f\x98\x80", 1 << 20) + "\x1b[201~"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A slow link ------------------------------------------------------------------------------
+
+TEST(SlowLink, AnswersWithGapsAreStillAnswersAndNeverTypedIntoTheTitle) {
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    PtyProgram::Options o = terminal(31);
+    o.environment = {"TERM=xterm"};
+    o.answers = answers(sixelDa1, "\x1b[6;16;8t");
+    o.answers->gapAfterEscape = 80ms; // longer than a key's Esc may wait
+    TreeRun run(tree, o);
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.titleShown()) << p.screenText();
+    p.pump(400ms);
+    // Nothing of the answers was typed: the line after the footer is empty.
+    EXPECT_EQ(p.screen().text(24, 54, 26), std::string(26, ' ')) << p.screenText();
+    p.type("\r");
+    ASSERT_TRUE(p.waitForText(firstQuestion)) << p.screenText();
+    for (const std::string& a : fivePercentDesign) {
+        p.type(a + "\r");
+        p.pump(30ms);
+    }
+    // The terminal showed sixel in its answer: the schematic is an image, not the cell picture.
+    p.pump(1500ms);
+    EXPECT_EQ(p.screenText().find("2N5089"), std::string::npos) << p.screenText();
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
+
 } // namespace
 } // namespace molveran

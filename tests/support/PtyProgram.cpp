@@ -217,6 +217,17 @@ void PtyProgram::type(std::string_view bytes) {
     }
 }
 
+void PtyProgram::queueAnswer(std::chrono::steady_clock::time_point due, const std::string& bytes) {
+    const auto gap = answers_->gapAfterEscape;
+    if (gap.count() > 0 && !gapped_ && bytes.size() > 1 && bytes[0] == '\x1b') {
+        gapped_ = true;
+        pending_.push_back({due, bytes.substr(0, 1)});
+        pending_.push_back({due + gap, bytes.substr(1)});
+        return;
+    }
+    pending_.push_back({due, bytes});
+}
+
 void PtyProgram::answerQueries(std::string_view chunk) {
     output_ += chunk;
     if (!answers_) {
@@ -240,21 +251,21 @@ void PtyProgram::answerQueries(std::string_view chunk) {
         std::size_t used = 1;
         if (rest.starts_with("\x1b[c")) {
             ++daQueries_;
-            pending_.push_back({due, answers_->deviceAttributes});
+            queueAnswer(due, answers_->deviceAttributes);
             used = 3;
         } else if (rest.starts_with("\x1b[?2;1S")) {
             if (!answers_->sixelGeometry.empty()) {
-                pending_.push_back({due, answers_->sixelGeometry});
+                queueAnswer(due, answers_->sixelGeometry);
             }
             used = 7;
         } else if (rest.starts_with("\x1b[16t")) {
             if (!answers_->cellSize.empty()) {
-                pending_.push_back({due, answers_->cellSize});
+                queueAnswer(due, answers_->cellSize);
             }
             used = 5;
         } else if (rest.starts_with("\x1b[>0q")) {
             if (!answers_->version.empty()) {
-                pending_.push_back({due, answers_->version});
+                queueAnswer(due, answers_->version);
             }
             used = 5;
         } else if (rest.starts_with("\x1b_G")) {
@@ -267,7 +278,7 @@ void PtyProgram::answerQueries(std::string_view chunk) {
             std::size_t semicolon = command.find(';');
             if (command.substr(0, semicolon).find("a=q") != std::string_view::npos &&
                 !answers_->kitty.empty()) {
-                pending_.push_back({due, answers_->kitty});
+                queueAnswer(due, answers_->kitty);
             }
             used = end + 2;
         }

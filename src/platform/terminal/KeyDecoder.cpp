@@ -2,6 +2,7 @@
 
 #include "platform/Cp437.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace molveran {
@@ -140,27 +141,31 @@ void KeyDecoder::feed(std::string_view bytes, Clock::time_point now) {
     }
 }
 
+KeyDecoder::Clock::time_point KeyDecoder::waited(Clock::time_point decide) const {
+    return std::max(decide, repliesUntil_);
+}
+
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
     switch (state_) {
     case State::Ground:
         // A paste whose end never came must not keep the control keys away for ever.
         if (pasting_) {
-            return lastByte_ + sequenceTimeout;
+            return waited(lastByte_ + sequenceTimeout);
         }
         return std::nullopt;
     case State::Escape:
-        return lastByte_ + escapeTimeout;
+        return waited(lastByte_ + escapeTimeout);
     case State::Csi:
     case State::Ss3:
     case State::String:
         if (sequence_.empty() && !overlong_) {
-            return lastByte_ + escapeTimeout;
+            return waited(lastByte_ + escapeTimeout);
         }
-        return lastByte_ + sequenceTimeout;
+        return waited(lastByte_ + sequenceTimeout);
     case State::LinuxKey:
     case State::StringEsc:
     case State::Utf8:
-        return lastByte_ + sequenceTimeout;
+        return waited(lastByte_ + sequenceTimeout);
     }
     return std::nullopt;
 }

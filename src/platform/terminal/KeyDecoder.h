@@ -56,6 +56,12 @@ public:
     // input (a paste of megabytes) costs neither memory nor a bell per character.
     static constexpr std::size_t queueLimit = 8192;
 
+    // Until `until`, the answers to queries are awaited: an escape sequence begun meanwhile is
+    // waited for whatever the gaps between its bytes (a slow link may hold the rest of an
+    // answer back for longer than a key's sequence ever takes), so that it is never taken for
+    // Esc and typed characters. A lone Esc typed meanwhile is decided when the wait is over.
+    void expectReplies(Clock::time_point until) { repliesUntil_ = until; }
+
     // Bytes that arrived at `now`. A pending decision whose time has come is made first.
     void feed(std::string_view bytes, Clock::time_point now);
     // Makes a pending decision whose time has come by `now`.
@@ -81,6 +87,8 @@ private:
         Utf8,      // inside a multi-byte UTF-8 character
     };
 
+    // When a decision due at `decide` is made: not before the answers' wait is over.
+    Clock::time_point waited(Clock::time_point decide) const;
     // Makes the one decision that deadline() names; the caller has checked it is due.
     void settleDue();
     void byte(std::uint8_t b, Clock::time_point now);
@@ -108,6 +116,7 @@ private:
     bool pasting_ = false;
     bool afterCr_ = false;
     Clock::time_point lastByte_{};
+    Clock::time_point repliesUntil_{};
     void emitReply(TerminalReply::Kind kind);
 
     void queue(TerminalInput in);

@@ -123,6 +123,7 @@ private:
         }
         session_.write(TerminalCapabilities::queryBytes());
         const auto until = Clock::now() + answerWait;
+        decoder_.expectReplies(until);
         while (!capabilities_.answered()) {
             readInput();
             decoder_.advance(Clock::now());

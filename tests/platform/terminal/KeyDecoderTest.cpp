@@ -422,5 +422,41 @@ TEST(KeyDecoderFlood, ABigPasteOfCharactersWithoutACodeFillsTheQueueNoFurther) {
     EXPECT_LE(drain(d).size(), KeyDecoder::queueLimit + 1);
 }
 
+// A slow link: the answer to a query arrives with gaps longer than any key's sequence takes.
+TEST(KeyDecoderReplies, WhileAnswersAreAwaitedASlowAnswerIsStillAnAnswer) {
+    Clock::time_point t0{};
+    {
+        KeyDecoder d;
+        d.expectReplies(t0 + milliseconds(300));
+        d.feed("\x1b", t0);
+        d.advance(t0 + milliseconds(120));
+        d.feed("[", t0 + milliseconds(120));
+        d.advance(t0 + milliseconds(240));
+        d.feed("6;16;8t", t0 + milliseconds(240));
+        d.advance(t0 + seconds(1));
+        EXPECT_EQ(drain(d), Inputs{});
+        EXPECT_EQ(drainReplies(d), Replies{reply(TerminalReply::Kind::WindowReport, "6;16;8")});
+    }
+    {
+        // Not awaited: the same bytes are Esc, Alt+[ and typed characters, as before.
+        KeyDecoder d;
+        d.feed("\x1b", t0);
+        d.advance(t0 + milliseconds(120));
+        EXPECT_EQ(drain(d), Inputs{esc});
+    }
+    {
+        // The Esc key pressed while answers are awaited is the Esc key once the wait is over.
+        KeyDecoder d;
+        d.expectReplies(t0 + milliseconds(300));
+        d.feed("\x1b", t0);
+        ASSERT_TRUE(d.deadline());
+        EXPECT_EQ(*d.deadline(), t0 + milliseconds(300));
+        d.advance(t0 + milliseconds(299));
+        EXPECT_EQ(drain(d), Inputs{});
+        d.advance(t0 + milliseconds(300));
+        EXPECT_EQ(drain(d), Inputs{esc});
+    }
+}
+
 } // namespace
 } // namespace molveran
