@@ -352,6 +352,9 @@ TEST(TerminalPixels, DesignsTypedAheadSendNoPictureBeforeTheLast) {
     ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); }, 60s)) << p.screenText();
     p.pump(300ms);
     EXPECT_EQ(sixels(p.output()).size(), 1u);
+    // "COMPUTING VALUES" went out before the picture replaced it.
+    std::size_t image = p.output().find(sixels(p.output()).front());
+    EXPECT_NE(p.output().rfind("COMPUTING", image), std::string::npos);
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);
 }

@@ -20,18 +20,33 @@ CanvasPresenter::~CanvasPresenter() {
 }
 
 void CanvasPresenter::present(const Frame& frame) {
+    take(frame);
+    sendText();
+}
+
+void CanvasPresenter::take(const Frame& frame) {
     if (frame.mode == DisplayMode::Graphics) {
+        pendingText_.reset();
         canvas_ = frame;
         canvasChanged_ = true;
         return;
     }
+    pendingText_ = textCells(frame);
+}
+
+void CanvasPresenter::sendText() {
+    if (!pendingText_) {
+        return;
+    }
     canvas_.reset();
     takePictureAway();
-    renderer_.setCells(textCells(frame));
+    renderer_.setCells(*pendingText_);
+    pendingText_.reset();
     showCells();
 }
 
 void CanvasPresenter::aboutToWait() {
+    sendText();
     showCanvas();
 }
 
@@ -48,7 +63,9 @@ void CanvasPresenter::resized(TerminalGeometry geometry) {
         // drawn afresh.
         picture_->forget();
     }
-    if (canvas_) {
+    if (pendingText_) {
+        sendText();
+    } else if (canvas_) {
         canvasChanged_ = true;
         showCanvas();
     } else {

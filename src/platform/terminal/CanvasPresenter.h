@@ -45,10 +45,20 @@ public:
     void setSymbolSet(SymbolSet symbols) { cellPicture_.setSymbolSet(symbols); }
 
     // The frame to show: the text screen goes out at once, the canvas when the program next
-    // waits (aboutToWait).
+    // waits (aboutToWait). The same as take() followed by sendText().
     void present(const Frame& frame);
-    // The program is about to wait for a key: a canvas that changed (or whose terminal did)
-    // goes out now.
+    // The frame to show from now on, sent later: the text screen by sendText() (or
+    // aboutToWait), the canvas by aboutToWait. A canvas taken while text is waiting to be sent
+    // replaces that text unseen.
+    void take(const Frame& frame);
+    // Whether a text screen was taken and not sent yet.
+    bool textPending() const { return pendingText_.has_value(); }
+    // Sends the text screen taken last, if it is not sent yet.
+    void sendText();
+    // Whether a canvas waits to be shown (aboutToWait would encode and send it).
+    bool canvasWaiting() const { return canvas_ && canvasChanged_; }
+    // The program is about to wait for a key: a text screen not yet sent, or a canvas that
+    // changed (or whose terminal did), goes out now.
     void aboutToWait();
 
     // A late answer came: it may change how the canvas is best shown.
@@ -80,6 +90,8 @@ private:
     // The canvas to show, while the display shows the canvas.
     std::optional<Frame> canvas_;
     bool canvasChanged_ = false;
+    // The text screen taken and not yet sent.
+    std::optional<CellGrid> pendingText_;
     std::optional<PixelPicture> picture_;
     bool noticeUp_ = false;
 };

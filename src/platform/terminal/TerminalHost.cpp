@@ -53,9 +53,39 @@ public:
         askTerminal();
     }
 
+    // What the program drew last goes out before the terminal is given back.
+    ~Driver() {
+        try {
+            presenter_.sendText();
+        } catch (...) {
+            // The terminal is gone: nothing to show it on.
+        }
+    }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // The screen model changes at once; the terminal is sent what it shows the way the display
+    // it models shows it: whatever was drawn is seen by the next refresh, and nothing drawn and
+    // overwritten between two refreshes was ever seen. So a text screen goes out when the
+    // program is about to wait, and otherwise once a refresh has passed since the first change
+    // not sent, never once per operation.
     void present(const Frame& frame) {
         handleSignals();
-        presenter_.present(frame);
+        const auto now = Clock::now();
+        if (frame.mode == DisplayMode::Graphics) {
+            // Leaving the text screen: what it showed last ("COMPUTING VALUES") is seen, for
+            // a refresh at least (canvasHold), before the canvas replaces it.
+            if (presenter_.textPending()) {
+                sendText(now);
+            }
+            presenter_.take(frame);
+            return;
+        }
+        presenter_.take(frame);
+        if (!firstUnsent_) {
+            firstUnsent_ = now;
+        }
+        sendTextIfDue(now);
     }
 
     // Bells are rung when the program next waits, one for all that were asked for since: the
@@ -72,20 +102,23 @@ public:
             readInput();
             decoder_.advance(Clock::now());
             takeReplies();
+            auto now = Clock::now();
             if (auto key = takeKey()) {
+                sendTextIfDue(now);
                 return key;
             }
-            auto now = Clock::now();
             if (deadline && now >= *deadline) {
+                sendTextIfDue(now);
                 return std::nullopt;
             }
-            aboutToBlock();
+            const std::optional<Clock::time_point> hold = aboutToBlock(now);
             ringBell();
-            // One blocking wait for a key, a signal, the caller's deadline or the moment the
-            // decoder has something to decide (a lone Esc), whichever comes first.
+            // One blocking wait for a key, a signal, the caller's deadline, the moment the
+            // decoder has something to decide (a lone Esc) or the moment the canvas may be
+            // shown, whichever comes first.
+            auto wake = earliest(earliest(deadline, decoder_.deadline()), hold);
             pollfd fds[2] = {{session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-            if (poll(fds, 2, waitMilliseconds(earliest(deadline, decoder_.deadline()), now)) < 0 &&
-                errno != EINTR) {
+            if (poll(fds, 2, waitMilliseconds(wake, now)) < 0 && errno != EINTR) {
                 throw std::system_error(errno, std::generic_category(), "waiting for a key");
             }
         }
@@ -114,31 +147,16 @@ private:
         return g;
     }
 
-    // One batch of queries, and a short wait for the answers, ended by the answer to the last
-    // (DA1). Keys typed meanwhile stay in the decoder for the program, in order; answers that
-    // come later still count when they come.
+    // One batch of queries. Nothing waits for the answers but the canvas (canvasHold): the
+    // text screen needs none of them. They are taken whenever they come, among the keys, which
+    // stay in the decoder for the program in order.
     void askTerminal() {
         if (!capabilities_.asks()) {
             return;
         }
         session_.write(TerminalCapabilities::queryBytes());
-        const auto until = Clock::now() + answerWait;
-        decoder_.expectReplies(until);
-        while (!capabilities_.answered()) {
-            readInput();
-            decoder_.advance(Clock::now());
-            while (auto reply = decoder_.nextReply()) {
-                capabilities_.take(*reply);
-            }
-            auto now = Clock::now();
-            if (capabilities_.answered() || now >= until) {
-                break;
-            }
-            pollfd fd{session_.fd(), POLLIN, 0};
-            if (poll(&fd, 1, waitMilliseconds(until, now)) < 0 && errno != EINTR) {
-                break;
-            }
-        }
+        answersBy_ = Clock::now() + answerWait;
+        decoder_.expectReplies(*answersBy_);
     }
 
     void readInput() {
@@ -160,13 +178,54 @@ private:
         }
     }
 
-    // The program is about to block with nothing typed ahead: what it has drawn goes out.
-    void aboutToBlock() {
+    // The program is about to block with nothing typed ahead: what it has drawn goes out. The
+    // moment to look again where the canvas has to wait a little longer (canvasHold).
+    std::optional<Clock::time_point> aboutToBlock(Clock::time_point now) {
+        if (presenter_.textPending()) {
+            sendText(now);
+        }
+        if (!presenter_.canvasWaiting() && !repliesChanged_) {
+            return std::nullopt;
+        }
+        if (auto hold = canvasHold(now)) {
+            return hold;
+        }
         if (repliesChanged_) {
             repliesChanged_ = false;
             presenter_.capabilitiesChanged();
         }
         presenter_.aboutToWait();
+        return std::nullopt;
+    }
+
+    // Until when the canvas waits: a refresh after the last text screen went out, so that it
+    // was seen; and until the answers to the queries are in (they say how to show it), for a
+    // short while after they were asked at most.
+    std::optional<Clock::time_point> canvasHold(Clock::time_point now) const {
+        std::optional<Clock::time_point> until;
+        if (textSentAt_) {
+            until = *textSentAt_ + refresh;
+        }
+        if (answersBy_ && !capabilities_.answered() && (!until || *until < *answersBy_)) {
+            until = answersBy_;
+        }
+        if (until && *until > now) {
+            return until;
+        }
+        return std::nullopt;
+    }
+
+    void sendText(Clock::time_point now) {
+        presenter_.sendText();
+        firstUnsent_.reset();
+        textSentAt_ = now;
+    }
+
+    // A refresh has passed since the first change not sent: it goes out now.
+    void sendTextIfDue(Clock::time_point now) {
+        if (presenter_.textPending() && firstUnsent_ && now - *firstUnsent_ >= refresh) {
+            sendText(now);
+        }
     }
 
     std::optional<Key> takeKey() {
@@ -264,8 +323,10 @@ private:
         presenter_.resized(geometry());
     }
 
-    // How long the answers to the queries at start may take, at most.
+    // How long the canvas waits for the answers to the queries at start, at most.
     static constexpr std::chrono::milliseconds answerWait{300};
+    // One refresh of the display the screen models (70 Hz).
+    static constexpr std::chrono::microseconds refresh{1'000'000 / 70};
 
     TerminalCapabilities capabilities_;
     // Signals are watched before the terminal is taken and after it is given back.
@@ -280,6 +341,12 @@ private:
     bool bellPending_ = false;
     // Answers taken since the program last blocked.
     bool repliesChanged_ = false;
+    // When the answers to the queries at start are expected by, where they were asked.
+    std::optional<Clock::time_point> answersBy_;
+    // When the first change of the text screen not yet sent was made.
+    std::optional<Clock::time_point> firstUnsent_;
+    // When the text screen last went out.
+    std::optional<Clock::time_point> textSentAt_;
 };
 
 TerminalHost::TerminalHost(std::optional<PictureMode> picture) {
