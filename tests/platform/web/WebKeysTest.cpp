@@ -1,5 +1,7 @@
 #include "platform/web/WebKeys.h"
 
+#include "support/KeyText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,20 +34,7 @@ WebKeyPress press(const Case& c) {
     return translateWebKey(event);
 }
 
-std::string describe(const std::optional<Key>& key) {
-    if (!key) {
-        return "nothing";
-    }
-    switch (key->kind) {
-    case Key::Kind::Character:
-        return "character " + std::to_string(key->code);
-    case Key::Kind::Extended:
-        return "extended " + std::to_string(key->code);
-    case Key::Kind::Break:
-        return "Break";
-    }
-    return "?";
-}
+using test::describe;
 
 TEST(WebKeys, Table) {
     const std::vector<Case> cases = {

@@ -1,5 +1,7 @@
 #include "platform/window/KeyMapping.h"
 
+#include "support/KeyText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,20 +26,7 @@ SDL_Keysym scancode(SDL_Scancode code, Uint16 mod) {
     return k;
 }
 
-std::string describe(const std::optional<Key>& key) {
-    if (!key) {
-        return "none";
-    }
-    switch (key->kind) {
-    case Key::Kind::Character:
-        return "character " + std::to_string(key->code);
-    case Key::Kind::Extended:
-        return "extended " + std::to_string(key->code);
-    case Key::Kind::Break:
-        return "Break";
-    }
-    return "?";
-}
+using test::describe;
 
 TEST(KeyMapping, KeysThatTypeNoCharacterComeFromKeyEvents) {
     struct Case {
