@@ -1,5 +1,6 @@
 #include "platform/web/WebHost.h"
 
+#include "platform/BlinkClock.h"
 #include "platform/image/FrameRenderer.h"
 
 #include <emscripten.h>
@@ -77,18 +78,10 @@ WebHost* WebHost::active() {
 }
 
 void WebHost::present(const Frame& frame) {
-    // Only the part of the frame that its mode shows is kept: the text screen is presented
-    // after every operation, and copying the canvas each time would be wasted.
-    frame_.mode = frame.mode;
-    frame_.cursor = frame.cursor;
-    frame_.palette = frame.palette;
+    copyShownPart(frame_, frame);
     if (frame.mode == DisplayMode::Text) {
-        frame_.text = frame.text;
         hasBlinkingCharacters_ = std::any_of(frame.text.begin(), frame.text.end(),
                                              [](const TextCell& c) { return c.blink; });
-    } else {
-        frame_.pixels = frame.pixels;
-        frame_.glyphs = frame.glyphs;
     }
     dirty_ = true;
 }
@@ -102,30 +95,17 @@ void WebHost::draw() {
     const bool cursorBlinks = text && frame_.cursor.visible;
     const bool charactersBlink = text && hasBlinkingCharacters_;
 
+    // The picture in each blink phase that differs from the lit one: 1 with the cursor dark, 2
+    // with blinking characters dark, 3 both.
     const IndexedImage shown = renderFrame(frame_);
     toRgba(shown, phases_[0]);
     const std::uint8_t* pointers[4] = {phases_[0].data(), nullptr, nullptr, nullptr};
-    // The dark phases of the blinking: no cursor, blinking characters as their background.
     for (std::size_t phase = 1; phase < 4; ++phase) {
-        const bool cursorDark = (phase & 1) != 0;
-        const bool charactersDark = (phase & 2) != 0;
-        if ((cursorDark && !cursorBlinks) || (charactersDark && !charactersBlink)) {
+        const BlinkPhase lit{(phase & 1) == 0, (phase & 2) == 0};
+        if ((!lit.cursorOn && !cursorBlinks) || (!lit.charactersOn && !charactersBlink)) {
             continue;
         }
-        Frame dark;
-        dark.mode = DisplayMode::Text;
-        dark.text = frame_.text;
-        dark.palette = frame_.palette;
-        dark.cursor = frame_.cursor;
-        dark.cursor.visible = frame_.cursor.visible && !cursorDark;
-        if (charactersDark) {
-            for (TextCell& cell : dark.text) {
-                if (cell.blink) {
-                    cell.ch = ' ';
-                }
-            }
-        }
-        toRgba(renderFrame(dark), phases_[phase]);
+        toRgba(renderFrame(litFrame(frame_, lit)), phases_[phase]);
         pointers[phase] = phases_[phase].data();
     }
     webShowFrame(pointers[0], pointers[1], pointers[2], pointers[3], shown.width, shown.height,

@@ -49,8 +49,8 @@ private:
     bool hasBlinkingCharacters_ = false;
     bool dirty_ = true; // the page does not show the last frame
     std::deque<Key> keys_;
-    // The picture in its blink phases, as RGBA: 0 as it stands, 1 without the cursor, 2 with
-    // blinking characters dark, 3 both.
+    // The picture in its blink phases, as RGBA: 0 lit, 1 with the cursor dark, 2 with blinking
+    // characters dark, 3 both.
     std::array<std::vector<std::uint8_t>, 4> phases_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "platform/Deadline.h"
 #include "platform/window/BellSound.h"
-#include "platform/window/BlinkClock.h"
+#include "platform/BlinkClock.h"
 #include "platform/window/FullScreenSwitch.h"
 #include "platform/window/KeyMapping.h"
 #include "platform/window/LibraryLog.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Frame.h"
 #include "platform/image/RgbImage.h"
-#include "platform/window/BlinkClock.h"
+#include "platform/BlinkClock.h"
 #include "platform/window/PictureArea.h"
 
 #include <array>

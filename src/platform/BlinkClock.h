@@ -17,7 +17,7 @@ struct BlinkPhase {
 
 // The blinking of the text mode, running off the display's 70 Hz frame count as on the
 // hardware it copies: the cursor changes every 8 frames, blinking characters every 16. Pure: it
-// is told the time.
+// is told the time. (The web page keeps the same count in its own timers, WebHost.js.)
 class BlinkClock {
 public:
     using Clock = std::chrono::steady_clock;

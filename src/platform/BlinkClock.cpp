@@ -1,4 +1,4 @@
-#include "platform/window/BlinkClock.h"
+#include "platform/BlinkClock.h"
 
 namespace molveran {
 
