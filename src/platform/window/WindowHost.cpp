@@ -1,8 +1,8 @@
 #include "platform/window/WindowHost.h"
 
+#include "platform/BlinkClock.h"
 #include "platform/Deadline.h"
 #include "platform/window/BellSound.h"
-#include "platform/BlinkClock.h"
 #include "platform/window/FullScreenSwitch.h"
 #include "platform/window/KeyMapping.h"
 #include "platform/window/LibraryLog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/BlinkClock.h"
 #include "platform/Frame.h"
 #include "platform/image/RgbImage.h"
-#include "platform/BlinkClock.h"
 #include "platform/window/PictureArea.h"
 
 #include <array>
