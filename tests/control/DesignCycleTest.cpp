@@ -1,9 +1,9 @@
 #include "control/DesignCycle.h"
 #include "design/RecordFields.h"
-#include "support/TempDirectory.h"
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
