@@ -299,8 +299,11 @@ void WindowHost::Session::draw(Clock::time_point now) {
     } else if (phase != textureShows_) {
         patches = &scene_.blinkPatches(phase);
         for (const PicturePatch& patch : *patches) {
-            if (!texture_.patch(patch)) {
-                stale_ = Stale::Picture; // made whole on the next draw
+            if (!texture_.patch(patch)) { // then the whole picture
+                patches = nullptr;
+                texture_.load(renderer_.get(), scene_.picture(phase));
+                stale_ = Stale::Picture;
+                break;
             }
         }
     }
