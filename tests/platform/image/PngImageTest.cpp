@@ -1,5 +1,7 @@
 #include "platform/image/PngImage.h"
 
+#include "support/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -110,7 +112,8 @@ TEST(PngImage, RefusesImagesItCannotWrite) {
 }
 
 TEST(PngImage, FilesRoundTrip) {
-    auto path = std::filesystem::temp_directory_path() / "molveran-png-image-test.png";
+    test::TempDirectory directory("molveran-png");
+    auto path = directory.path() / "image.png";
     writePngFile(path, sample());
     EXPECT_EQ(readPngFile(path).pixels, sample().pixels);
     std::filesystem::remove(path);
