@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <glib.h>
 
 #include <cmath>
@@ -672,7 +674,25 @@ TEST(TerminalPixels, SuspendTakesTheKittyImageAwayAndResumeShowsItAgain) {
     p.pump(50ms);
     EXPECT_NE(p.output().find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\", shown), std::string::npos);
     p.resume();
-    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 2; }));
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() >= 2; }));
+    // Once: the continuation of its own Ctrl+Z is no reason to send the picture again.
+    p.pump(300ms);
+    EXPECT_EQ(kittyPictures(p.output()).size(), 2u);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalPixels, AResizeThatKeepsTheSizeSendsNothingAgain) {
+    PtyProgram p(program, kittyTerminal(30, 80));
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() == 1; }));
+    p.pump(100ms);
+    const std::size_t before = p.output().size();
+    for (int i = 0; i < 20; ++i) {
+        p.signal(SIGWINCH);
+    }
+    p.pump(300ms);
+    EXPECT_EQ(p.output().size(), before) << "the same size drew the screen again";
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);
 }

@@ -17,6 +17,8 @@ struct TerminalGeometry {
     // The size of a cell in pixels as the window size says it (TIOCGWINSZ), where the terminal
     // fills in its pixels.
     std::optional<CellSize> windowCell;
+
+    bool operator==(const TerminalGeometry&) const = default;
 };
 
 // Decides how the frames reach the terminal: the text screen in cells at once; the canvas as
@@ -65,6 +67,7 @@ public:
     void capabilitiesChanged();
     // The terminal changed its size: what is shown is drawn afresh.
     void resized(TerminalGeometry geometry);
+    const TerminalGeometry& geometry() const { return geometry_; }
     // What the terminal shows is not known any more (after a suspend, or when something else
     // wrote to it); nothing is drawn until the next resized() or present().
     void forgetScreen();

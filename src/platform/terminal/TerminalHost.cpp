@@ -291,12 +291,22 @@ private:
         for (int s : signals_.take()) {
             switch (s) {
             case SIGWINCH:
-                presenter_.resized(geometry());
+                // A resize that left the size as it was (several in a row, or a window manager
+                // that reports the same size again) changes nothing on the screen.
+                if (TerminalGeometry g = geometry(); g != presenter_.geometry()) {
+                    presenter_.resized(g);
+                }
                 break;
             case SIGTSTP:
                 suspend();
                 break;
             case SIGCONT:
+                if (selfSuspended_) {
+                    // The continuation of our own Ctrl+Z: suspend() has taken the terminal
+                    // again and drawn the screen already.
+                    selfSuspended_ = false;
+                    break;
+                }
                 // Continued after a stop from outside: a shell may have changed the settings
                 // and written over the screen meanwhile.
                 session_.reenter();
@@ -319,6 +329,7 @@ private:
     void suspend() {
         // Giving the terminal back takes a kitty picture away; sixels go with the screen.
         session_.suspend();
+        selfSuspended_ = true;
         presenter_.forgetScreen();
         presenter_.resized(geometry());
     }
@@ -339,6 +350,8 @@ private:
     // still the program's.
     CanvasPresenter presenter_;
     bool bellPending_ = false;
+    // Ctrl+Z stopped the program itself; the SIGCONT that continued it is not news.
+    bool selfSuspended_ = false;
     // Answers taken since the program last blocked.
     bool repliesChanged_ = false;
     // When the answers to the queries at start are expected by, where they were asked.
