@@ -195,7 +195,8 @@ var molveranPage = (function () {
                 audio = new AudioContextType();
             }
             if (audio.state === "suspended") {
-                audio.resume();
+                // Refused until the page has had a key or a click; the bell is silent then.
+                audio.resume().catch(() => {});
             }
             const now = audio.currentTime;
             // One bell may wait behind the one sounding; more would only make a long noise.
