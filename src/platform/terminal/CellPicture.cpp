@@ -3,6 +3,7 @@
 #include "platform/Cp437.h"
 #include "platform/terminal/ArrowHeads.h"
 #include "platform/terminal/RingShapes.h"
+#include "platform/terminal/ZigZags.h"
 
 #include <algorithm>
 #include <bit>
@@ -374,6 +375,24 @@ void CellPicture::drawRing(const Ring& ring, const Frame& frame) {
     }
 }
 
+void CellPicture::drawZigZag(const ZigZag& z, const Frame& frame) {
+    // Slanted strokes from side to side down the column, one a cell, each joining the next at
+    // a corner of the cell: the zig-zag as the cells can draw it.
+    const int column = z.x / W;
+    bool toTheRight = z.firstToTheRight;
+    for (int row = (z.top + 1) / H; row <= (z.bottom - 1) / H; ++row) {
+        const auto i = static_cast<std::size_t>(row * CanvasColumns + column);
+        if (!frame.glyphs[i].hasChar()) {
+            const TerminalCell& m = matched_[i];
+            const std::uint8_t background = m.bg != z.colour ? m.bg : m.fg;
+            if (brightBackgrounds_ || background < 8) {
+                cells_[i] = {toTheRight ? U'╲' : U'╱', z.colour, background};
+            }
+        }
+        toTheRight = !toTheRight;
+    }
+}
+
 const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
     const auto cellCount = static_cast<std::size_t>(CanvasColumns * CanvasRows);
     bool all = !valid_ || frame.palette != palette_ || pixels_.size() != frame.pixels.size();
@@ -383,7 +402,18 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
         raw_ = frame.pixels;
         heads_ = findArrowHeads(frame);
         rings_ = findRings(frame);
+        zigZags_ = findZigZags(frame);
         drawn_ = frame.pixels;
+        for (const ZigZag& z : zigZags_) {
+            for (auto [x, y] : z.path) {
+                // As what lies beside the zig-zag, on whichever side is not of its colour.
+                const int outside = std::clamp(x + 10, 0, CanvasWidth - 1);
+                const int other = std::clamp(x - 10, 0, CanvasWidth - 1);
+                drawn_[static_cast<std::size_t>(y * CanvasWidth + x)] =
+                    frame.pixel(outside, y) != z.colour ? frame.pixel(outside, y)
+                                                        : frame.pixel(other, y);
+            }
+        }
         for (const Ring& ring : rings_) {
             for (auto [x, y] : ringPixels(ring)) {
                 // As the pixel two further out from the centre, which is what lies beside it.
@@ -450,6 +480,9 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
     (void)anyChanged;
     for (const Ring& ring : rings_) {
         drawRing(ring, frame);
+    }
+    for (const ZigZag& z : zigZags_) {
+        drawZigZag(z, frame);
     }
     // An arrowhead is too small for the symbols of its cell to keep: it is shown as a triangle
     // pointing its way, on the cell's background.

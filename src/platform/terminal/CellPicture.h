@@ -5,6 +5,7 @@
 #include "platform/terminal/CellSymbols.h"
 #include "platform/terminal/RingShapes.h"
 #include "platform/terminal/TerminalCell.h"
+#include "platform/terminal/ZigZags.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,8 @@ private:
     TerminalCell match(const Surroundings& around, const Palette& palette) const;
     // Draws the circle in the cells it takes, over what the rest of the drawing gave them.
     void drawRing(const Ring& ring, const Frame& frame);
+    // Draws the zig-zag down its column, over what the rest of the drawing gave the cells.
+    void drawZigZag(const ZigZag& z, const Frame& frame);
 
     SymbolSet set_;
     bool brightBackgrounds_ = true;
@@ -73,6 +76,7 @@ private:
     std::vector<std::uint8_t> drawn_;   // ... without its circles, which are drawn apart
     std::vector<ArrowHead> heads_;      // the arrowheads among them
     std::vector<Ring> rings_;           // its circles
+    std::vector<ZigZag> zigZags_;       // its zig-zag lines
     Palette palette_{};
     bool valid_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/MemoryHost.h"
 #include "platform/terminal/ArrowHeads.h"
 #include "platform/terminal/RingShapes.h"
+#include "platform/terminal/ZigZags.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,36 @@ TEST(CellPicture, TheTransistorCirclesAreDrawnAsRoundedBoxesOfCells) {
         }
     }
     EXPECT_EQ(findRings(f).size(), 1u);
+}
+
+TEST(CellPicture, TheResistorsAreZigZagsDownTheirColumns) {
+    Frame f = designCanvas("N\r9\r1000\r5\r");
+    std::vector<ZigZag> zigZags = findZigZags(f);
+    ASSERT_EQ(zigZags.size(), 4u);
+    const int leads[] = {245, 350, 400, 505}; // R1, R2, R3, R4
+    CellPicture picture;
+    const auto& cells = picture.update(f);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(leads[k]);
+        EXPECT_EQ(zigZags[k].x, leads[k]);
+        EXPECT_EQ(zigZags[k].top, 80);
+        EXPECT_EQ(zigZags[k].bottom, 140);
+        // Rows 5 to 8 (0-based) of the lead's column: strokes from side to side.
+        std::u32string column;
+        for (int row = 5; row <= 8; ++row) {
+            column +=
+                cells[static_cast<std::size_t>(row * CanvasColumns + leads[k] / CellWidth)].ch;
+        }
+        EXPECT_EQ(column, U"╱╲╱╲");
+    }
+    // A straight line, and a line that only steps aside once, are no zig-zags.
+    Frame plain;
+    plain.mode = DisplayMode::Graphics;
+    for (int y = 10; y < 200; ++y) {
+        plain.pixel(100, y) = white;
+        plain.pixel(y < 80 || y > 120 ? 200 : 200 + std::min(y - 80, 120 - y), y) = white;
+    }
+    EXPECT_TRUE(findZigZags(plain).empty());
 }
 
 TEST(CellPicture, NoArrowheadWhereLinesOnlyCrossOrAFillEnds) {
