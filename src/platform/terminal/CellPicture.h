@@ -61,6 +61,11 @@ private:
     };
 
     TerminalCell match(const Surroundings& around, const Palette& palette) const;
+    // Finds the arrowheads, circles and zig-zags of the canvas, and the canvas without the
+    // circles and zig-zags, which the cells are matched to.
+    void findFeatures(const Frame& frame);
+    // Draws them over what the rest of the drawing gave the cells.
+    void drawFeatures(const Frame& frame);
     // Draws the circle in the cells it takes, over what the rest of the drawing gave them.
     void drawRing(const Ring& ring, const Frame& frame);
     // Draws the zig-zag down its column, over what the rest of the drawing gave the cells.
