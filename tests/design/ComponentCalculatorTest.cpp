@@ -1,9 +1,9 @@
 #include "design/ComponentCalculator.h"
 
 #include "RecordFields.h"
-#include "support/TempDirectory.h"
 #include "design/DesignRules.h"
 #include "design/TransistorSelector.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The real molveran binary in a pseudo-terminal, read through libvterm, typed at as a user
 // would.
 
-#include "support/PtyProgram.h"
 #include "platform/Frame.h"
 #include "platform/terminal/ColorMapping.h"
 #include "support/GoldenScreen.h"
+#include "support/PtyProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -46,7 +46,7 @@ public:
             // The answers arrive this long after the queries.
             std::chrono::milliseconds delay{0};
             std::string sixelGeometry; // to CSI ? 2 ; 1 S; empty: no answer
-            std::string version; // to XTVERSION (CSI > 0 q); empty: no answer
+            std::string version;       // to XTVERSION (CSI > 0 q); empty: no answer
             // A slow link: the first answer's ESC arrives alone, the rest this much later.
             std::chrono::milliseconds gapAfterEscape{0};
         };
