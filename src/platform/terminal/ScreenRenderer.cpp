@@ -137,8 +137,10 @@ std::string ScreenRenderer::render() {
     if (fillsTerminal && (full || changed > wanted_.size() / 4)) {
         clearTo = commonBlank();
     }
-    if (full || !clearTo) {
+    if (full) {
         drawCells(out, clearTo, full);
+    } else if (!clearTo) {
+        drawChanges(out);
     } else if (clearWorthTrying(*clearTo, changed)) {
         // Both ways, and the shorter is sent; either leaves shown_ as wanted_.
         const auto at = at_;
@@ -152,7 +154,7 @@ std::string ScreenRenderer::render() {
         at_ = at;
         pen_ = pen;
         std::string changed;
-        drawCells(changed, std::nullopt, false);
+        drawChanges(changed);
         if (cleared.size() < changed.size()) {
             out += cleared;
             at_ = clearedAt;
@@ -161,7 +163,7 @@ std::string ScreenRenderer::render() {
             out += changed;
         }
     } else {
-        drawCells(out, std::nullopt, false);
+        drawChanges(out);
     }
 
     if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_) {
@@ -258,6 +260,99 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
         // typed or erased on it), as they are after the screen is drawn cell by cell.
         setPen(out, penOf(*clearTo));
     }
+}
+
+std::optional<ScreenRenderer::Scroll> ScreenRenderer::scrollFound() const {
+    // Only where the grid's rows are the terminal's rows one for one.
+    if (!fit_.leftOut.empty()) {
+        return std::nullopt;
+    }
+    auto row = [](const std::vector<Cell>& cells, int r) {
+        return cells.begin() + static_cast<std::ptrdiff_t>(r) * columnsNeeded;
+    };
+    auto same = [&](int wantedRow, int shownRow) {
+        return std::equal(row(wanted_, wantedRow), row(wanted_, wantedRow) + columnsNeeded,
+                          row(shown_, shownRow));
+    };
+    std::optional<Scroll> best;
+    int bestGain = 1; // rows put right, beyond which a scroll may pay
+    // The whole grid, or all of it but its last row (the text screen's print window); by a
+    // few rows at most (a line end scrolls by one).
+    for (int bottom : {rows_ - 1, rows_ - 2}) {
+        for (int by = 1; by <= 3 && by < bottom; ++by) {
+            int gain = 0;
+            for (int r = 0; r + by <= bottom; ++r) {
+                if (!same(r, r) && same(r, r + by)) {
+                    ++gain;
+                }
+            }
+            if (gain > bestGain) {
+                bestGain = gain;
+                best = Scroll{bottom, by};
+            }
+        }
+    }
+    return best;
+}
+
+void ScreenRenderer::drawChanges(std::string& out) {
+    std::optional<Scroll> scroll = scrollFound();
+    if (!scroll) {
+        drawCells(out, std::nullopt, false);
+        return;
+    }
+    // Both ways, and the shorter is sent; either leaves shown_ as wanted_.
+    const auto at = at_;
+    const auto pen = pen_;
+    const std::vector<Cell> shown = shown_;
+    std::string scrolled;
+    scrollRows(scrolled, *scroll);
+    drawCells(scrolled, std::nullopt, false);
+    const auto scrolledAt = at_;
+    const auto scrolledPen = pen_;
+    shown_ = shown;
+    at_ = at;
+    pen_ = pen;
+    std::string drawn;
+    drawCells(drawn, std::nullopt, false);
+    if (scrolled.size() < drawn.size()) {
+        out += scrolled;
+        at_ = scrolledAt;
+        pen_ = scrolledPen;
+    } else {
+        out += drawn;
+    }
+}
+
+void ScreenRenderer::scrollRows(std::string& out, Scroll scroll) {
+    const int first = terminalRow(0);
+    const int last = terminalRow(scroll.bottom);
+    const bool wholeTerminal = first == 0 && last == terminalRows_ - 1;
+    if (!wholeTerminal) {
+        // DECSTBM: the rows that scroll; it puts the cursor home.
+        out +=
+            std::string(vt::csi) + std::to_string(first + 1) + ";" + std::to_string(last + 1) + "r";
+    }
+    if (terminalColumns_ > columnsNeeded) {
+        // The rows scroll across the whole width, margins too: the rows that come in are
+        // erased in the terminal's own colours, as the margins are.
+        out += vt::resetAttributes;
+        pen_.reset();
+    }
+    out += vt::csiCount(scroll.by, 'S'); // SU: the cursor stays
+    if (!wholeTerminal) {
+        out += std::string(vt::csi) + "r"; // the whole screen scrolls again; home
+        at_ = Place{0, 0};
+    }
+    // The rows move up within the region; the rows that come in at its bottom are erased in
+    // colours that terminals choose differently, so they are drawn as unknown.
+    auto rowStart = [this](int r) {
+        return shown_.begin() + static_cast<std::ptrdiff_t>(r) * columnsNeeded;
+    };
+    std::copy(rowStart(scroll.by), rowStart(scroll.bottom + 1), rowStart(0));
+    Cell unknown{};
+    unknown.ch = U'\uFFFF';
+    std::fill(rowStart(scroll.bottom + 1 - scroll.by), rowStart(scroll.bottom + 1), unknown);
 }
 
 std::optional<ScreenRenderer::Cell> ScreenRenderer::commonBlank() const {

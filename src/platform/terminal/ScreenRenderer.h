@@ -99,6 +99,20 @@ private:
     // The cells that differ from what is shown (all of them when `full`), after clearing the
     // screen to `clearTo` if given.
     void drawCells(std::string& out, std::optional<Cell> clearTo, bool full);
+    // The rows of the grid from the top down to `bottom` (0-based), moved up by `by` rows.
+    struct Scroll {
+        int bottom = 0;
+        int by = 0;
+    };
+    // The scroll that brings the most rows of what is shown to what is wanted, where one
+    // brings a few at least.
+    std::optional<Scroll> scrollFound() const;
+    // The changes since the last render: scrolled by the terminal first where that and the
+    // rest cost fewer bytes than the rest alone.
+    void drawChanges(std::string& out);
+    // Scrolls the terminal's rows that show the grid's rows down to `bottom`, by a scroll
+    // region and SU; the rows that come in are redrawn.
+    void scrollRows(std::string& out, Scroll scroll);
     void drawNotice(std::string& out);
     // The rows to leave out of the wanted picture in this terminal, keeping the last choice
     // where it still holds; nullopt when it cannot be fitted.

@@ -2,6 +2,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/terminal/CellPicture.h"
+#include "platform/terminal/VtSequences.h"
 #include "support/VtermScreen.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,84 @@ TEST(ScreenRenderer, RandomChangesKeepTheTerminalInStep) {
             if (f.cursor.visible) {
                 ASSERT_EQ(vt.cursor().row, f.cursor.row - 1);
                 ASSERT_EQ(vt.cursor().col, f.cursor.column - 1);
+            }
+        }
+    }
+}
+
+// Rows that move up (a line end on the last row of the print window, or on the row below it)
+// are scrolled by the terminal where that is shorter than drawing them: what the terminal then
+// shows is the same screen as a terminal drawn afresh shows, margins and the row below the
+// print window included, in every colour mode and in a larger terminal.
+TEST(ScreenRenderer, ScrolledRowsReachTheSameScreenAsRowsDrawnAfresh) {
+    struct Case {
+        const char* what;
+        int terminalRows;
+        int terminalColumns;
+        int top; // where the screen stands in the terminal
+        int left;
+        int last; // the last row that scrolls (1-based)
+        int by;
+        bool newText; // text written on the row that came in
+    };
+    const Case cases[] = {
+        {"print window by one", 25, 80, 0, 0, 24, 1, true},
+        {"print window by one, nothing new", 25, 80, 0, 0, 24, 1, false},
+        {"all rows by one", 25, 80, 0, 0, 25, 1, true},
+        {"print window by two", 25, 80, 0, 0, 24, 2, true},
+        {"print window in a larger terminal", 31, 100, 3, 10, 24, 1, true},
+    };
+    std::mt19937 rng(99);
+    for (const Case& c : cases) {
+        for (ColorMode mode : {ColorMode::TrueColor, ColorMode::Palette256, ColorMode::Ansi16}) {
+            SCOPED_TRACE(std::string(c.what) + ", colour mode " +
+                         std::to_string(static_cast<int>(mode)));
+            ScreenRenderer renderer(mode, c.terminalRows, c.terminalColumns);
+            VtermScreen vt(c.terminalRows, c.terminalColumns);
+            Frame f = sampleFrame();
+            for (int r = 1; r <= TextRows; ++r) {
+                for (int col = 1; col <= 60; ++col) {
+                    f.cell(r, col) = {static_cast<std::uint8_t>('A' + rng() % 26),
+                                      static_cast<std::uint8_t>(rng() % 16),
+                                      static_cast<std::uint8_t>(rng() % 8), false};
+                }
+            }
+            vt.write(renderer.render(textCells(f)));
+            std::size_t drawnBytes = 0;
+            for (int step = 0; step < 5; ++step) {
+                for (int r = 1; r <= c.last; ++r) {
+                    for (int col = 1; col <= TextColumns; ++col) {
+                        f.cell(r, col) =
+                            r + c.by <= c.last ? f.cell(r + c.by, col) : TextCell{' ', 7, 2, false};
+                    }
+                }
+                if (c.newText) {
+                    f.cell(c.last, 1) = {'x', 14, 1, false};
+                    f.cell(c.last, 2) = {static_cast<std::uint8_t>('0' + step), 14, 1, false};
+                }
+                f.cursor = {c.last, 3, true, CursorShape::Underline};
+                std::string bytes = renderer.render(textCells(f));
+                EXPECT_NE(bytes.find(molveran::vt::csiCount(c.by, 'S')), std::string::npos)
+                    << ::testing::PrintToString(bytes);
+                vt.write(bytes);
+                expectShows(vt, f, c.top, c.left, mode);
+                ASSERT_EQ(vt.cursor().row, c.top + c.last - 1);
+                ASSERT_EQ(vt.cursor().col, c.left + 2);
+
+                ScreenRenderer afresh(mode, c.terminalRows, c.terminalColumns);
+                VtermScreen fresh(c.terminalRows, c.terminalColumns);
+                std::string all = afresh.render(textCells(f));
+                fresh.write(all);
+                drawnBytes = all.size();
+                EXPECT_LT(bytes.size(), drawnBytes / 4);
+                for (int r = 0; r < c.terminalRows; ++r) {
+                    ASSERT_EQ(vt.text(r), fresh.text(r)) << "row " << r;
+                    for (int col = 0; col < c.terminalColumns; ++col) {
+                        ASSERT_EQ(vt.background(r, col).isDefault,
+                                  fresh.background(r, col).isDefault)
+                            << "row " << r << " column " << col;
+                    }
+                }
             }
         }
     }
