@@ -1,5 +1,6 @@
 #include "screen/GraphicsCanvas.h"
 
+#include "platform/MidpointCircle.h"
 #include "platform/image/Font8x16.h"
 
 #include <algorithm>
@@ -178,27 +179,14 @@ void GraphicsCanvas::drawCircle(Point centre, float radius, std::optional<int> c
     }
     int c = drawnColour(colour);
     int r = static_cast<int>(std::lround(radius));
-    int x = 0;
-    int y = r;
-    int d = 1 - r;
-    for (;;) {
+    midpointCircle(r, [&](int x, int y) {
         for (auto [dx, dy] : {Point{x, y}, Point{y, x}}) {
             setPixel(centre.x + dx, centre.y + dy, c);
             setPixel(centre.x - dx, centre.y + dy, c);
             setPixel(centre.x + dx, centre.y - dy, c);
             setPixel(centre.x - dx, centre.y - dy, c);
         }
-        if (x >= y) {
-            break;
-        }
-        if (d >= 0) {
-            d += 2 * (x - y) + 5;
-            --y;
-        } else {
-            d += 2 * x + 3;
-        }
-        ++x;
-    }
+    });
     pen_ = centre;
     drawingColor_ = c;
     screen_.touch();

@@ -1,5 +1,7 @@
 #include "platform/terminal/RingShapes.h"
 
+#include "platform/MidpointCircle.h"
+
 #include <algorithm>
 
 namespace molveran {
@@ -18,25 +20,12 @@ bool inside(int x, int y) {
 std::vector<std::pair<int, int>> ringPixels(const Ring& ring) {
     // The midpoint circle, as the canvas draws it.
     std::vector<std::pair<int, int>> out;
-    int x = 0;
-    int y = ring.radius;
-    int d = 1 - ring.radius;
-    for (;;) {
+    midpointCircle(ring.radius, [&](int x, int y) {
         for (auto [px, py] :
              {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}}) {
             out.emplace_back(ring.x + px, ring.y + py);
         }
-        if (x >= y) {
-            break;
-        }
-        if (d >= 0) {
-            d += 2 * (x - y) + 5;
-            --y;
-        } else {
-            d += 2 * x + 3;
-        }
-        ++x;
-    }
+    });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
