@@ -500,6 +500,9 @@ std::ostream& operator<<(std::ostream& os, const DescriptorLimit& d) {
 class TooFewDescriptors : public ::testing::TestWithParam<DescriptorLimit> {};
 
 TEST_P(TooFewDescriptors, OneClearLineAndStatus1WithTheTerminalAsItWas) {
+#ifdef MOLVERAN_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors beyond the program's limit";
+#endif
     const DescriptorLimit& d = GetParam();
     ProgramTree tree(program);
     tree.installTables(tables);
