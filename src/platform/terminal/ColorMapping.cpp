@@ -1,5 +1,7 @@
 #include "platform/terminal/ColorMapping.h"
 
+#include "platform/terminal/VtSequences.h"
+
 #include <array>
 #include <climits>
 
@@ -90,6 +92,27 @@ std::string backgroundParameters(ColorMode mode, int index, Rgb rgb) {
         break;
     }
     return std::to_string(40 + ansiColor(index & 7));
+}
+
+std::string penChange(ColorMode mode, const std::optional<TerminalPen>& from,
+                      const TerminalPen& to) {
+    std::string params;
+    auto add = [&params](const std::string& p) {
+        if (!params.empty()) {
+            params += ';';
+        }
+        params += p;
+    };
+    if (!from || from->blink != to.blink) {
+        add(to.blink ? "5" : "25");
+    }
+    if (!from || from->fg != to.fg || from->fgRgb != to.fgRgb) {
+        add(foregroundParameters(mode, to.fg, to.fgRgb));
+    }
+    if (!from || from->bg != to.bg || from->bgRgb != to.bgRgb) {
+        add(backgroundParameters(mode, to.bg, to.bgRgb));
+    }
+    return vt::graphicRendition(params);
 }
 
 } // namespace molveran

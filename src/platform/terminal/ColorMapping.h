@@ -3,6 +3,7 @@
 #include "platform/Frame.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,20 @@ int nearestPaletteColor(Rgb rgb);
 // display colour `index` whose level is `rgb`. A 16-colour background takes only 0-7.
 std::string foregroundParameters(ColorMode mode, int index, Rgb rgb);
 std::string backgroundParameters(ColorMode mode, int index, Rgb rgb);
+
+// The terminal's colours and blink (its SGR state): display colour indices and their levels.
+struct TerminalPen {
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+    bool blink = false;
+    Rgb fgRgb{};
+    Rgb bgRgb{};
+    bool operator==(const TerminalPen&) const = default;
+};
+
+// The SGR sequence that changes the terminal's pen from `from` (unknown: nullopt, everything is
+// set) to `to`, setting only what differs.
+std::string penChange(ColorMode mode, const std::optional<TerminalPen>& from,
+                      const TerminalPen& to);
 
 } // namespace molveran

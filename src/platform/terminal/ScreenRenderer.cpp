@@ -12,8 +12,6 @@ namespace molveran {
 namespace {
 
 using vt::csiCount;
-using vt::graphicRendition;
-using vt::shortCursorPosition;
 
 // How many cells fewer a clear of the screen must leave to draw before it is tried.
 constexpr std::size_t clearMargin = 16;
@@ -393,73 +391,36 @@ void ScreenRenderer::drawNotice(std::string& out) {
     out += vt::clearScreen;
     pen_.reset();
     at_.reset();
-    const std::vector<std::string> lines = notice_.lines(terminalColumns_);
-    const int count = static_cast<int>(lines.size());
-    int first = std::max(0, (terminalRows_ - count) / 2);
-    for (int i = 0; i < count && first + i < terminalRows_; ++i) {
-        const std::string& line = lines[i];
-        int length = static_cast<int>(line.size());
-        int column = std::max(0, (terminalColumns_ - length) / 2);
-        int room = terminalColumns_ - column;
-        if (room <= 0) {
-            break;
-        }
-        out += shortCursorPosition(first + i, column);
-        out += line.substr(0, static_cast<std::size_t>(std::min(room, length)));
-    }
+    out += notice_.placed();
 }
 
 void ScreenRenderer::moveTo(std::string& out, Place to) {
     if (at_ && *at_ == to) {
         return;
     }
-    std::string best = shortCursorPosition(to.row, to.column);
-    if (at_) {
-        const Place from = *at_;
-        int dr = to.row - from.row;
-        std::string vertical = dr > 0 ? csiCount(dr, 'B') : dr < 0 ? csiCount(-dr, 'A') : "";
-        std::vector<std::string> horizontal;
-        if (to.column == from.column) {
-            horizontal.emplace_back();
-        } else {
-            horizontal.push_back(csiCount(to.column + 1, 'G'));
-            horizontal.push_back(to.column == 0 ? "\r" : "\r" + csiCount(to.column, 'C'));
-            if (to.column > from.column) {
-                horizontal.push_back(csiCount(to.column - from.column, 'C'));
-                // On the same row, writing the unchanged cells in between again is often
-                // shorter than any move, when they already have the current colours.
-                int shown = to.row - top();
-                int sr = shown >= 0 && shown < shownRows() ? fit_.rowAt(shown) : -1;
-                int first = from.column - left();
-                int last = to.column - left();
-                if (dr == 0 && shownValid_ && pen_ && sr >= 0 && sr < rows_ && first >= 0 &&
-                    last <= columnsNeeded && last - first <= 8) {
-                    std::string gap;
-                    bool ok = true;
-                    for (int c = first; c < last && ok; ++c) {
-                        const Cell& cell = shown_[static_cast<std::size_t>(sr * columnsNeeded + c)];
-                        ok = penOf(cell) == *pen_;
-                        gap += utf8(cell.ch);
-                    }
-                    if (ok) {
-                        horizontal.push_back(gap);
-                    }
-                }
-            } else {
-                int n = from.column - to.column;
-                if (n <= 3) {
-                    horizontal.push_back(std::string(static_cast<std::size_t>(n), '\b'));
-                }
-                horizontal.push_back(csiCount(n, 'D'));
+    // On the same row, writing the unchanged cells in between again is often shorter than any
+    // move, when they already have the current colours.
+    std::optional<std::string> rewrite;
+    if (at_ && at_->row == to.row && to.column > at_->column) {
+        int shown = to.row - top();
+        int sr = shown >= 0 && shown < shownRows() ? fit_.rowAt(shown) : -1;
+        int first = at_->column - left();
+        int last = to.column - left();
+        if (shownValid_ && pen_ && sr >= 0 && sr < rows_ && first >= 0 && last <= columnsNeeded &&
+            last - first <= 8) {
+            std::string gap;
+            bool ok = true;
+            for (int c = first; c < last && ok; ++c) {
+                const Cell& cell = shown_[static_cast<std::size_t>(sr * columnsNeeded + c)];
+                ok = penOf(cell) == *pen_;
+                gap += utf8(cell.ch);
             }
-        }
-        for (const std::string& h : horizontal) {
-            if (vertical.size() + h.size() < best.size()) {
-                best = vertical + h;
+            if (ok) {
+                rewrite = std::move(gap);
             }
         }
     }
-    out += best;
+    out += cursorMove(at_, to, rewrite);
     at_ = to;
 }
 
@@ -467,23 +428,7 @@ void ScreenRenderer::setPen(std::string& out, const Pen& pen) {
     if (pen_ && *pen_ == pen) {
         return;
     }
-    std::string params;
-    auto add = [&params](const std::string& p) {
-        if (!params.empty()) {
-            params += ';';
-        }
-        params += p;
-    };
-    if (!pen_ || pen_->blink != pen.blink) {
-        add(pen.blink ? "5" : "25");
-    }
-    if (!pen_ || pen_->fg != pen.fg || pen_->fgRgb != pen.fgRgb) {
-        add(foregroundParameters(mode_, pen.fg, pen.fgRgb));
-    }
-    if (!pen_ || pen_->bg != pen.bg || pen_->bgRgb != pen.bgRgb) {
-        add(backgroundParameters(mode_, pen.bg, pen.bgRgb));
-    }
-    out += graphicRendition(params);
+    out += penChange(mode_, pen_, pen);
     pen_ = pen;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Frame.h"
 #include "platform/terminal/ColorMapping.h"
+#include "platform/terminal/CursorMoves.h"
 #include "platform/terminal/RowFit.h"
 #include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/TerminalCell.h"
@@ -63,21 +64,9 @@ public:
     void setSchematicSizes(std::optional<CellArea> sharp, std::optional<CellArea> characters);
 
 private:
-    // The terminal's colours and blink (its SGR state).
-    struct Pen {
-        std::uint8_t fg = 7;
-        std::uint8_t bg = 0;
-        bool blink = false;
-        Rgb fgRgb{};
-        Rgb bgRgb{};
-        bool operator==(const Pen&) const = default;
-    };
+    using Pen = TerminalPen;
     using Cell = TerminalCell;
-    struct Place {
-        int row; // 0-based terminal coordinates
-        int column;
-        bool operator==(const Place&) const = default;
-    };
+    using Place = TerminalPlace;
 
     // A blank the terminal can make by erasing: erased cells take the current colours (and
     // lose blink), so only a blank without blink.

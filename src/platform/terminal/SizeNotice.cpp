@@ -1,5 +1,7 @@
 #include "platform/terminal/SizeNotice.h"
 
+#include "platform/terminal/VtSequences.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -63,6 +65,25 @@ std::vector<std::string> SizeNotice::lines(int width) const {
     }
     for (std::string& line : out) {
         std::replace(line.begin(), line.end(), unbroken, ' ');
+    }
+    return out;
+}
+
+std::string SizeNotice::placed() const {
+    std::string out;
+    const std::vector<std::string> text = lines(terminal.columns);
+    const int count = static_cast<int>(text.size());
+    int first = std::max(0, (terminal.rows - count) / 2);
+    for (int i = 0; i < count && first + i < terminal.rows; ++i) {
+        const std::string& line = text[static_cast<std::size_t>(i)];
+        int length = static_cast<int>(line.size());
+        int column = std::max(0, (terminal.columns - length) / 2);
+        int room = terminal.columns - column;
+        if (room <= 0) {
+            break;
+        }
+        out += vt::shortCursorPosition(first + i, column);
+        out += line.substr(0, static_cast<std::size_t>(std::min(room, length)));
     }
     return out;
 }

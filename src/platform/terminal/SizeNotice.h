@@ -20,7 +20,7 @@ struct CellArea {
 // how to get out without seeing the program's screen. Typed keys wait meanwhile (the terminal
 // host holds them back).
 //
-// Pure: the text only; the renderer places it.
+// Pure: the text and where it stands; the renderer clears the terminal for it.
 struct SizeNotice {
     CellArea terminal;
     // The fewest cells the screen on display can be shown in.
@@ -35,6 +35,9 @@ struct SizeNotice {
 
     // The lines of the notice, none longer than `width` (words are carried to the next line).
     std::vector<std::string> lines(int width) const;
+    // The bytes that write those lines on the terminal it names, once cleared: each line
+    // centred, the block of them in the middle.
+    std::string placed() const;
 
     bool operator==(const SizeNotice&) const = default;
 };
