@@ -25,19 +25,20 @@ inline bool haveImageMagick() {
     return std::system("convert -version >/dev/null 2>&1") == 0;
 }
 
-// The pixels the sixel shows; an empty picture when ImageMagick cannot decode it.
-inline RgbPicture decodeSixel(const std::string& sixel) {
-    std::string path = (std::filesystem::temp_directory_path() / "molveran-sixel-XXXXXX").string();
+// The pixels an image of this format ("sixel", "png") shows as ImageMagick decodes it; an empty
+// picture when it cannot decode it.
+inline RgbPicture decodeByImageMagick(const std::string& bytes, const std::string& format) {
+    std::string path = (std::filesystem::temp_directory_path() / "molveran-image-XXXXXX").string();
     char* name = path.data();
     int fd = mkstemp(name);
     if (fd < 0) {
         return {};
     }
-    [[maybe_unused]] ssize_t n = write(fd, sixel.data(), sixel.size());
+    [[maybe_unused]] ssize_t n = write(fd, bytes.data(), bytes.size());
     close(fd);
     // Through PNG: ImageMagick 6.9 writes the palette image that its sixel reader makes as a
     // wrong PPM when asked for one directly.
-    std::string command = "convert sixel:" + std::string(name) +
+    std::string command = "convert " + format + ":" + std::string(name) +
                           " png:- 2>/dev/null | convert png:- -depth 8 ppm:- 2>/dev/null";
     RgbPicture picture;
     if (std::FILE* in = popen(command.c_str(), "r")) {
@@ -58,6 +59,11 @@ inline RgbPicture decodeSixel(const std::string& sixel) {
     }
     std::filesystem::remove(name);
     return picture;
+}
+
+// The pixels the sixel shows; an empty picture when ImageMagick cannot decode it.
+inline RgbPicture decodeSixel(const std::string& sixel) {
+    return decodeByImageMagick(sixel, "sixel");
 }
 
 } // namespace molveran::test

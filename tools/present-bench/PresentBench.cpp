@@ -1,5 +1,5 @@
 // How many bytes and how much time the terminal host spends on presenting one full canvas in
-// each of its ways: sixel (through chafa), the kitty protocol and iTerm2 inline images (PNG),
+// each of its ways: sixel, the kitty protocol and iTerm2 inline images (PNG),
 // and the picture of symbols in cells. The canvas is the schematic of a 9 V NPN design.
 
 #include "control/DesignCycle.h"

@@ -43,18 +43,50 @@ void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 constexpr std::uint8_t paletteColour = 3;
 constexpr std::uint8_t trueColour = 2;
 
-// A PNG of 8-bit samples: the header, the palette when there is one, and the rows, each
+// The bits of one palette index: 4 for up to 16 colours (two pixels a byte), else 8.
+std::uint8_t indexBits(std::size_t colours) {
+    return colours <= 16 ? 4 : 8;
+}
+
+// The rows of palette indices packed at `bits` per pixel, the first pixel in the high bits, each
+// row padded to whole bytes.
+std::vector<std::uint8_t> packIndices(const std::vector<std::uint8_t>& pixels, int width,
+                                      int height, std::uint8_t bits) {
+    if (bits == 8) {
+        return pixels;
+    }
+    const int perByte = 8 / bits;
+    const std::size_t rowBytes = static_cast<std::size_t>((width + perByte - 1) / perByte);
+    std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* out = packed.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const int shift = 8 - bits * (x % perByte + 1);
+            out[x / perByte] = static_cast<std::uint8_t>(out[x / perByte] | (in[x] << shift));
+        }
+    }
+    return packed;
+}
+
+// Deflate's level for the rows. Measured on the 640 x 480 schematic at 4 bits per pixel: level 6
+// packs it in about 1.7 ms to 4.1 KB (the size that level 9 gives 8-bit rows), level 7 in
+// 2.1 ms to 4.0 KB, level 9 in 11 ms to 3.5 KB: beyond 6 the time grows far faster than the
+// bytes shrink.
+constexpr int deflateLevel = 6;
+
+// A PNG of `bits`-bit samples: the header, the palette when there is one, and the rows, each
 // unfiltered (the pictures are large flat areas, which deflate packs well as they are).
 std::vector<std::uint8_t> writePng(int width, int height, std::uint8_t colourType,
-                                   const std::vector<Rgb>& palette,
+                                   std::uint8_t bits, const std::vector<Rgb>& palette,
                                    const std::vector<std::uint8_t>& samples) {
     std::vector<std::uint8_t> out(signature.begin(), signature.end());
 
     std::vector<std::uint8_t> header;
     putU32(header, static_cast<std::uint32_t>(width));
     putU32(header, static_cast<std::uint32_t>(height));
-    // 8 bits, the colour type, deflate, filters, no interlace.
-    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    // The bits per sample, the colour type, deflate, filters, no interlace.
+    header.insert(header.end(), {bits, colourType, 0, 0, 0});
     putChunk(out, "IHDR", header);
 
     if (colourType == paletteColour) {
@@ -76,7 +108,7 @@ std::vector<std::uint8_t> writePng(int width, int height, std::uint8_t colourTyp
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                  Z_BEST_COMPRESSION) != Z_OK) {
+                  deflateLevel) != Z_OK) {
         throw PngError("compressing the image failed");
     }
     packed.resize(packedSize);
@@ -91,6 +123,7 @@ struct PngContents {
     int width = 0;
     int height = 0;
     std::uint8_t colourType = 0;
+    std::uint8_t bits = 8;
     std::vector<Rgb> palette;
     std::vector<std::uint8_t> samples;
 };
@@ -129,13 +162,16 @@ PngContents readPng(std::span<const std::uint8_t> data) {
             if (w == 0 || h == 0 || w > 16384 || h > 16384) {
                 throw PngError("the image size is not supported");
             }
-            if (body[8] != 8 || (body[9] != paletteColour && body[9] != trueColour) ||
-                body[10] != 0 || body[11] != 0 || body[12] != 0) {
-                throw PngError("only non-interlaced 8-bit palette or RGB images are supported");
+            const bool paletteBits = body[9] == paletteColour && (body[8] == 4 || body[8] == 8);
+            const bool rgbBits = body[9] == trueColour && body[8] == 8;
+            if (!(paletteBits || rgbBits) || body[10] != 0 || body[11] != 0 || body[12] != 0) {
+                throw PngError("only non-interlaced 4- or 8-bit palette or 8-bit RGB images are "
+                               "supported");
             }
             png.width = static_cast<int>(w);
             png.height = static_cast<int>(h);
             png.colourType = body[9];
+            png.bits = body[8];
             haveHeader = true;
         } else if (name == "PLTE") {
             if (length == 0 || length % 3 != 0 || length > 768) {
@@ -157,8 +193,9 @@ PngContents readPng(std::span<const std::uint8_t> data) {
         throw PngError("the file has no header or no palette");
     }
 
-    const std::size_t rowBytes =
-        static_cast<std::size_t>(png.width) * (png.colourType == trueColour ? 3 : 1);
+    const std::size_t rowBytes = png.colourType == trueColour
+                                     ? static_cast<std::size_t>(png.width) * 3
+                                     : (static_cast<std::size_t>(png.width) * png.bits + 7) / 8;
     std::vector<std::uint8_t> raw((rowBytes + 1) * png.height);
     uLongf rawSize = static_cast<uLongf>(raw.size());
     if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) !=
@@ -173,6 +210,18 @@ PngContents readPng(std::span<const std::uint8_t> data) {
             throw PngError("only unfiltered rows are supported");
         }
         std::copy(in + 1, in + 1 + rowBytes, png.samples.begin() + y * rowBytes);
+    }
+    if (png.bits == 4) {
+        // One index a pixel, the high half of each byte first.
+        std::vector<std::uint8_t> indices(static_cast<std::size_t>(png.width) * png.height);
+        for (int y = 0; y < png.height; ++y) {
+            for (int x = 0; x < png.width; ++x) {
+                std::uint8_t b = png.samples[y * rowBytes + static_cast<std::size_t>(x / 2)];
+                indices[static_cast<std::size_t>(y) * png.width + x] =
+                    static_cast<std::uint8_t>(x % 2 == 0 ? b >> 4 : b & 15);
+            }
+        }
+        png.samples = std::move(indices);
     }
     if (png.colourType == paletteColour &&
         std::any_of(png.samples.begin(), png.samples.end(),
@@ -194,7 +243,9 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image) {
                     [&](std::uint8_t p) { return p >= image.palette.size(); })) {
         throw PngError("the image uses a colour outside its palette");
     }
-    return writePng(image.width, image.height, paletteColour, image.palette, image.pixels);
+    const std::uint8_t bits = indexBits(image.palette.size());
+    return writePng(image.width, image.height, paletteColour, bits, image.palette,
+                    packIndices(image.pixels, image.width, image.height, bits));
 }
 
 std::vector<std::uint8_t> encodePng(const RgbImage& image) {
@@ -207,13 +258,13 @@ std::vector<std::uint8_t> encodePng(const RgbImage& image) {
     for (const Rgb& p : image.pixels) {
         samples.insert(samples.end(), {p.r, p.g, p.b});
     }
-    return writePng(image.width, image.height, trueColour, {}, samples);
+    return writePng(image.width, image.height, trueColour, 8, {}, samples);
 }
 
 IndexedImage decodePng(std::span<const std::uint8_t> data) {
     PngContents png = readPng(data);
     if (png.colourType != paletteColour) {
-        throw PngError("only non-interlaced 8-bit palette images are supported");
+        throw PngError("only non-interlaced palette images are supported");
     }
     IndexedImage image;
     image.width = png.width;

@@ -4,10 +4,9 @@
 #include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/VtSequences.h"
 
-#include <chafa.h>
+#include <glib.h>
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 namespace molveran {
@@ -16,26 +15,6 @@ namespace {
 
 // kitty takes a transmission in chunks of at most 4096 bytes of base64.
 constexpr std::size_t kittyChunk = 4096;
-
-struct ChafaDeleter {
-    void operator()(ChafaCanvasConfig* c) const { chafa_canvas_config_unref(c); }
-    void operator()(ChafaCanvas* c) const { chafa_canvas_unref(c); }
-    void operator()(ChafaTermInfo* t) const { chafa_term_info_unref(t); }
-    void operator()(GString* s) const { g_string_free(s, TRUE); }
-};
-template <class T> using ChafaPtr = std::unique_ptr<T, ChafaDeleter>;
-
-// A terminal description that knows only how sixel images begin and end: all that chafa needs
-// to print a sixel canvas.
-ChafaTermInfo* sixelTermInfo() {
-    static ChafaTermInfo* info = [] {
-        ChafaTermInfo* t = chafa_term_info_new();
-        chafa_term_info_set_seq(t, CHAFA_TERM_SEQ_BEGIN_SIXELS, "\033P%1;%2;%3q", nullptr);
-        chafa_term_info_set_seq(t, CHAFA_TERM_SEQ_END_SIXELS, "\033\\", nullptr);
-        return t;
-    }();
-    return info;
-}
 
 std::vector<std::uint8_t> pngOf(const CanvasImage& image) {
     return std::visit([](const auto& i) { return encodePng(i); }, image);
@@ -94,27 +73,9 @@ std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSiz
     if (image.width != size.width || image.height != size.height) {
         throw std::invalid_argument("sixel image of the wrong size for its cells");
     }
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(image.width) *
-                                   static_cast<std::size_t>(image.height) * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        Rgb c = image.palette[image.pixels[i]];
-        rgba[4 * i] = c.r;
-        rgba[4 * i + 1] = c.g;
-        rgba[4 * i + 2] = c.b;
-        rgba[4 * i + 3] = 255;
-    }
-    ChafaPtr<ChafaCanvasConfig> config(chafa_canvas_config_new());
-    chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
-    chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_geometry(config.get(), columns, rows);
-    chafa_canvas_config_set_cell_geometry(config.get(), cell.width, cell.height);
-    // Sixteen colours need neither dithering nor a reduced palette.
-    chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-    ChafaPtr<ChafaCanvas> canvas(chafa_canvas_new(config.get()));
-    chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
-                                 image.width, image.height, image.width * 4);
-    ChafaPtr<GString> printed(chafa_canvas_print(canvas.get(), sixelTermInfo()));
-    return std::string(printed->str, printed->len);
+    // Already sixteen indexed colours: each keeps its own palette register, every pixel
+    // exactly its colour (as far as sixel's whole percents go).
+    return encodeSixels(image);
 }
 
 std::string sixelImage(const RgbImage& image, int columns, int rows, CellSize cell) {

@@ -26,9 +26,9 @@ CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize,
 // large as those cells make a sixel image (see sixelImageSize), so that nothing is scaled on
 // the way and every pixel arrives as it is.
 //
-// The 16-colour picture and the true-colour one are encoded apart: chafa quantises the
-// true-colour one to the colours it needs; the 16-colour one has them all already, and an
-// encoder made for 16 indexed colours can take its place here.
+// The 16-colour picture (at 1:1 and whole multiples) keeps its own palette registers, every
+// pixel its exact colour; the true-colour one (area averaged below 1:1) has its colours reduced
+// first (reduceColours), with a bound on how far any pixel moves.
 std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSize cell);
 std::string sixelImage(const RgbImage& image, int columns, int rows, CellSize cell);
 std::string sixelImage(const CanvasImage& image, int columns, int rows, CellSize cell);

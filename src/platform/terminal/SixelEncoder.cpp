@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -93,42 +94,74 @@ std::string encodeSixels(const IndexedImage& image) {
     const auto width = static_cast<std::size_t>(image.width);
     // For each colour in the band: its six-pixel columns, one bit per row.
     std::vector<std::vector<std::uint8_t>> bits(image.palette.size());
+    std::vector<std::size_t> counts(image.palette.size());
     std::vector<std::uint8_t> used;
+    std::string plain;
+    std::string overpainted;
     for (int top = 0; top < image.height; top += 6) {
         used.clear();
-        for (int k = 0; k < 6 && top + k < image.height; ++k) {
+        const int bandRows = std::min(6, image.height - top);
+        for (int k = 0; k < bandRows; ++k) {
             const std::uint8_t* row =
                 image.pixels.data() + static_cast<std::size_t>(top + k) * width;
             for (std::size_t x = 0; x < width; ++x) {
                 std::vector<std::uint8_t>& b = bits[row[x]];
                 if (b.empty()) {
                     b.assign(width, 0);
+                    counts[row[x]] = 0;
                     used.push_back(row[x]);
                 }
                 b[x] = static_cast<std::uint8_t>(b[x] | (1 << k));
+                ++counts[row[x]];
             }
         }
-        for (std::size_t u = 0; u < used.size(); ++u) {
-            std::vector<std::uint8_t>& b = bits[used[u]];
-            out += "#" + std::to_string(used[u]);
-            // Up to the last column the colour paints in; what follows stays as it is.
-            std::size_t end = width;
-            while (end > 0 && b[end - 1] == 0) {
-                --end;
+        // The band's colours one after the other, each painting only its own pixels, from
+        // `first` on; `full`, if given, paints the whole band before them.
+        auto band = [&](std::string& to, std::size_t first, std::optional<std::uint8_t> full) {
+            to.clear();
+            if (full) {
+                to += "#" + std::to_string(*full);
+                putRun(to, static_cast<char>(63 + (1 << bandRows) - 1), static_cast<int>(width));
             }
-            for (std::size_t x = 0; x < end;) {
-                std::size_t run = x + 1;
-                while (run < end && b[run] == b[x]) {
-                    ++run;
+            for (std::size_t u = first; u < used.size(); ++u) {
+                if (full && used[u] == *full) {
+                    continue;
                 }
-                putRun(out, static_cast<char>(63 + b[x]), static_cast<int>(run - x));
-                x = run;
+                if (!to.empty()) {
+                    to += '$'; // back to the start of the band for the next colour
+                }
+                const std::vector<std::uint8_t>& b = bits[used[u]];
+                to += "#" + std::to_string(used[u]);
+                // Up to the last column the colour paints in; what follows stays as it is.
+                std::size_t end = width;
+                while (end > 0 && b[end - 1] == 0) {
+                    --end;
+                }
+                for (std::size_t x = 0; x < end;) {
+                    std::size_t run = x + 1;
+                    while (run < end && b[run] == b[x]) {
+                        ++run;
+                    }
+                    putRun(to, static_cast<char>(63 + b[x]), static_cast<int>(run - x));
+                    x = run;
+                }
             }
-            // Back to the start of the band for the next colour.
-            if (u + 1 < used.size()) {
-                out += '$';
-            }
-            b.clear();
+        };
+        band(plain, 0, std::nullopt);
+        // The most common colour painted over the whole band first: the others then need no
+        // gaps of their own around it, which is often shorter.
+        const std::uint8_t common =
+            *std::max_element(used.begin(), used.end(), [&](std::uint8_t a, std::uint8_t b) {
+                return counts[a] < counts[b];
+            });
+        if (used.size() > 1) {
+            band(overpainted, 0, common);
+            out += overpainted.size() < plain.size() ? overpainted : plain;
+        } else {
+            out += plain;
+        }
+        for (std::uint8_t u : used) {
+            bits[u].clear();
         }
         if (top + 6 < image.height) {
             out += '-';

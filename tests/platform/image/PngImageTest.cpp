@@ -1,5 +1,6 @@
 #include "platform/image/PngImage.h"
 
+#include "support/SixelDecoding.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
 
 namespace molveran {
 namespace {
@@ -57,10 +61,76 @@ TEST(PngImage, TrueColoursRoundTripAndThePaletteFormReadsAsColours) {
     }
 }
 
+// An image of `colours` colours (the 16 of the display, or more), filled by `fill`.
+IndexedImage imageOf(int width, int height, int colours,
+                     const std::function<std::uint8_t(int, int)>& fill) {
+    IndexedImage image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < colours; ++i) {
+        image.palette.push_back({static_cast<std::uint8_t>(i * 15),
+                                 static_cast<std::uint8_t>(i * 7),
+                                 static_cast<std::uint8_t>(255 - i * 11)});
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.pixels.push_back(fill(x, y));
+        }
+    }
+    return image;
+}
+
+// Up to 16 colours go out at 4 bits a pixel (two a byte, an odd width padded), more at 8; the
+// decoded image is the image, by this codec and by another (ImageMagick, where it is installed).
+TEST(PngImage, SixteenColoursAtFourBitsDecodeToTheImage) {
+    std::mt19937 rng(7);
+    struct Case {
+        const char* what;
+        IndexedImage image;
+        int bits;
+    };
+    const Case cases[] = {
+        {"a full-screen fill", imageOf(640, 480, 16, [](int, int) { return 9; }), 4},
+        {"random, 16 colours",
+         imageOf(640, 480, 16, [&](int, int) { return static_cast<std::uint8_t>(rng() % 16); }), 4},
+        {"odd width",
+         imageOf(7, 3, 16,
+                 [](int x, int y) { return static_cast<std::uint8_t>((x + 5 * y) % 16); }),
+         4},
+        {"one pixel wide", imageOf(1, 4, 2, [](int, int y) { return y % 2; }), 4},
+        {"17 colours",
+         imageOf(33, 5, 17, [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 17); }),
+         8},
+    };
+    const bool magick = test::haveImageMagick();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> png = encodePng(c.image);
+        EXPECT_EQ(png[24], c.bits);
+        IndexedImage back = decodePng(png);
+        EXPECT_EQ(back.width, c.image.width);
+        EXPECT_EQ(back.height, c.image.height);
+        EXPECT_EQ(back.palette, c.image.palette);
+        EXPECT_EQ(back.pixels, c.image.pixels);
+        if (!magick) {
+            continue;
+        }
+        test::RgbPicture other =
+            test::decodeByImageMagick(std::string(png.begin(), png.end()), "png");
+        ASSERT_EQ(other.width, c.image.width);
+        ASSERT_EQ(other.height, c.image.height);
+        int wrong = 0;
+        for (std::size_t i = 0; i < c.image.pixels.size(); ++i) {
+            wrong += other.pixels[i] == c.image.palette[c.image.pixels[i]] ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(PngImage, WritesAStandardPaletteFile) {
     std::vector<std::uint8_t> png = encodePng(sample());
     const std::uint8_t start[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D',
-                                  'R',  0,   0,   0,   5,  0,  0,  0,  3, 8, 3, 0,  0,   0};
+                                  'R',  0,   0,   0,   5,  0,  0,  0,  3, 4, 3, 0,  0,   0};
     ASSERT_GT(png.size(), sizeof start);
     EXPECT_TRUE(std::equal(std::begin(start), std::end(start), png.begin()));
     // The palette follows the header with exactly the image's three colours.

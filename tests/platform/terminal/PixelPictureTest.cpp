@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <glib.h>
+#include <random>
 #include <unistd.h>
 
 namespace molveran {
@@ -233,6 +235,11 @@ TEST(PictureEncoding, BelowTheCanvasSizeEveryPixelIsTheMeanOfWhatItCovers) {
 
 TEST(PictureEncoding, KittyChunksOfAPngThatDecodesToThePicture) {
     Frame f = sampleCanvas();
+    // Speckled, so that its PNG takes several chunks even at four bits a pixel.
+    for (int i = 0; i < 6000; ++i) {
+        f.pixel((i * 7919) % CanvasWidth, (i * 104729) % CanvasHeight) =
+            static_cast<std::uint8_t>(i % 16);
+    }
     IndexedImage image = std::get<IndexedImage>(canvasImage(f, {640, 480}, {640, 480}));
     std::string bytes = kittyImage(image, 7);
     std::string payload;
@@ -370,6 +377,68 @@ TEST(SixelEncoder, TheShapeOfTheSixels) {
                                    "#0~}~$#1?@-#1@@@\x1b\\");
     IndexedImage wide{10, 1, std::vector<std::uint8_t>(10, 0), {Rgb{}}};
     EXPECT_EQ(encodeSixels(wide), "\x1bP0;1;0q\"1;1;10;1#0;2;0;0;0#0!10@\x1b\\");
+}
+
+TEST(SixelEncoder, ABandIsPaintedWithItsCommonestColourFirstWhereThatIsShorter) {
+    // Black with a few red dots: black over the whole band, then the dots.
+    IndexedImage dots{12, 6, std::vector<std::uint8_t>(72, 0), {Rgb{0, 0, 0}, Rgb{255, 0, 0}}};
+    dots.pixels[3] = 1;
+    dots.pixels[12 * 2 + 8] = 1;
+    EXPECT_EQ(encodeSixels(dots), "\x1bP0;1;0q\"1;1;12;6#0;2;0;0;0#1;2;100;0;0"
+                                  "#0!12~$#1???@!4?C\x1b\\");
+}
+
+// Every pixel of 16 indexed colours is its colour, as another decoder (ImageMagick) reads it,
+// to sixel's whole percents.
+TEST(SixelEncoder, SixteenColoursDecodeToEveryPixel) {
+    if (!test::haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    std::mt19937 rng(3);
+    auto image = [](int width, int height, const std::function<std::uint8_t(int, int)>& fill) {
+        IndexedImage i;
+        i.width = width;
+        i.height = height;
+        Palette p = defaultPalette();
+        i.palette.assign(p.begin(), p.end());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                i.pixels.push_back(fill(x, y));
+            }
+        }
+        return i;
+    };
+    const Frame canvas = sampleCanvas();
+    struct Case {
+        const char* what;
+        IndexedImage image;
+    };
+    const Case cases[] = {
+        {"the sample canvas", image(640, 480, [&](int x, int y) { return canvas.pixel(x, y); })},
+        {"a full-screen fill", image(640, 480, [](int, int) { return 14; })},
+        {"random colours",
+         image(640, 480, [&](int, int) { return static_cast<std::uint8_t>(rng() % 16); })},
+        {"a last band of four rows",
+         image(50, 22, [](int x, int y) { return static_cast<std::uint8_t>((x / 3 + y) % 16); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RgbPicture shown = test::decodeSixel(encodeSixels(c.image));
+        ASSERT_EQ(shown.width, c.image.width);
+        ASSERT_EQ(shown.height, c.image.height);
+        int wrong = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                Rgb got = shown.at(x, y);
+                Rgb want = c.image.colour(x, y);
+                if (std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 ||
+                    std::abs(got.b - want.b) > 3) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // ---- When it is sent -------------------------------------------------------------------------
