@@ -140,26 +140,9 @@ std::string ScreenRenderer::render() {
     } else if (!clearTo) {
         drawChanges(out);
     } else if (clearWorthTrying(*clearTo, changed)) {
-        // Both ways, and the shorter is sent; either leaves shown_ as wanted_.
-        const auto at = at_;
-        const auto pen = pen_;
-        const std::vector<Cell> shown = shown_;
-        std::string cleared;
-        drawCells(cleared, clearTo, false);
-        const auto clearedAt = at_;
-        const auto clearedPen = pen_;
-        shown_ = shown;
-        at_ = at;
-        pen_ = pen;
-        std::string changed;
-        drawChanges(changed);
-        if (cleared.size() < changed.size()) {
-            out += cleared;
-            at_ = clearedAt;
-            pen_ = clearedPen;
-        } else {
-            out += changed;
-        }
+        sendShorter(
+            out, [&](std::string& cleared) { drawCells(cleared, clearTo, false); },
+            [&](std::string& changes) { drawChanges(changes); });
     } else {
         drawChanges(out);
     }
@@ -299,26 +282,34 @@ void ScreenRenderer::drawChanges(std::string& out) {
         drawCells(out, std::nullopt, false);
         return;
     }
-    // Both ways, and the shorter is sent; either leaves shown_ as wanted_.
+    sendShorter(
+        out,
+        [&](std::string& scrolled) {
+            scrollRows(scrolled, *scroll);
+            drawCells(scrolled, std::nullopt, false);
+        },
+        [&](std::string& drawn) { drawCells(drawn, std::nullopt, false); });
+}
+
+void ScreenRenderer::sendShorter(std::string& out, const Draw& one, const Draw& other) {
     const auto at = at_;
     const auto pen = pen_;
     const std::vector<Cell> shown = shown_;
-    std::string scrolled;
-    scrollRows(scrolled, *scroll);
-    drawCells(scrolled, std::nullopt, false);
-    const auto scrolledAt = at_;
-    const auto scrolledPen = pen_;
+    std::string first;
+    one(first);
+    const auto firstAt = at_;
+    const auto firstPen = pen_;
     shown_ = shown;
     at_ = at;
     pen_ = pen;
-    std::string drawn;
-    drawCells(drawn, std::nullopt, false);
-    if (scrolled.size() < drawn.size()) {
-        out += scrolled;
-        at_ = scrolledAt;
-        pen_ = scrolledPen;
+    std::string second;
+    other(second);
+    if (first.size() < second.size()) {
+        out += first;
+        at_ = firstAt;
+        pen_ = firstPen;
     } else {
-        out += drawn;
+        out += second;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/TerminalCell.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ private:
     // The changes since the last render: scrolled by the terminal first where that and the
     // rest cost fewer bytes than the rest alone.
     void drawChanges(std::string& out);
+    // Draws the change both ways from the same state and sends the shorter (the second where
+    // they are as long); either way leaves shown_ as wanted_.
+    using Draw = std::function<void(std::string&)>;
+    void sendShorter(std::string& out, const Draw& one, const Draw& other);
     // Scrolls the terminal's rows that show the grid's rows down to `bottom`, by a scroll
     // region and SU; the rows that come in are redrawn.
     void scrollRows(std::string& out, Scroll scroll);
