@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DesignCase{answersOf("PNP", "-3", "1", "5"), "MPSA56"},
                     DesignCase{answersOf("p", "-80", "2.5k", "10"), "2N3906"}, // reads 2.5
                     DesignCase{answersOf("  n", " 12 ", "\"20\"", "1"), "2N5089"},
-                    DesignCase{answersOf("n", "40.000001", "1e3", "1"), "2N3904"}));
+                    DesignCase{answersOf("n", "40.000001", "1e3", "1"), "2N3904"}),
+    [](const auto& info) { return test::answersName(info.param.answers.answers); });
 
 // An answer longer than the line input takes rings its bell while it is typed; that is not a
 // refusal, and the design is made from the line the form kept.
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{answersOf("p", "-2", "20", "1"),
                     "supply voltage \"-2\": Supply shouldn't be more then -3 volts."},
         RefusalCase{answersOf("p", "-80.5", "20", "1"),
-                    "supply voltage \"-80.5\": Must be -80 volts or more for this design."}));
+                    "supply voltage \"-80.5\": Must be -80 volts or more for this design."}),
+    [](const auto& info) { return test::answersName(info.param.answers.answers); });
 
 INSTANTIATE_TEST_SUITE_P(
     Frequency, RefusedAnswers,
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The message is shorter than the echo of this answer, which stays beside it on the
         // screen; it is not part of the message.
         RefusalCase{answersOf("n", "12", "0000000000000000", "1"),
-                    "frequency \"0000000000000000\": Frequeny must be greater then zero."}));
+                    "frequency \"0000000000000000\": Frequeny must be greater then zero."}),
+    [](const auto& info) { return test::answersName(info.param.answers.answers); });
 
 INSTANTIATE_TEST_SUITE_P(
     QuitAndStartOver, RefusedAnswers,
@@ -171,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{answersOf("S", "12", "20", "1"),
                                 "type \"S\": S starts the design over on the form"},
                     RefusalCase{answersOf("n", "12", "20", "start"),
-                                "tolerance \"start\": S starts the design over on the form"}));
+                                "tolerance \"start\": S starts the design over on the form"}),
+    [](const auto& info) { return test::answersName(info.param.answers.answers); });
 
 INSTANTIATE_TEST_SUITE_P(
     LineInput, RefusedAnswers,
@@ -184,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "supply voltage \"12\u266A\": holds a character that cannot be typed on the "
                     "form"},
         RefusalCase{answersOf("n\xff", "12", "20", "1"),
-                    "type \"n\xff\": holds a character that cannot be typed on the form"}));
+                    "type \"n\xff\": holds a character that cannot be typed on the form"}),
+    [](const auto& info) { return test::answersName(info.param.answers.answers); });
 
 // The fatal errors of the number reading end the program; the answer is refused with the
 // program's report.

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "molveran-netlist: unknown option --\\x1B[2J (molveran-netlist --help shows "
                     "the usage)\n"},
         RefusalCase{{"n", "12", "20"}, "molveran-netlist: four answers are needed, 3 given\n"},
-        RefusalCase{{}, "molveran-netlist: four answers are needed, 0 given\n"}));
+        RefusalCase{{}, "molveran-netlist: four answers are needed, 0 given\n"}),
+    [](const auto& info) { return test::answersName(info.param.args); });
 
 TEST(NetlistProgram, HelpNamesTheAnswers) {
     ProgramResult run = netlistProgram({"--help"});

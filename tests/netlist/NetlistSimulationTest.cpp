@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The example of the command line: R2 is only three times R1, so the
                     // collector has not quite returned to the supply when the other side
                     // switches, and the half periods come out about a tenth short.
-                    HealthyCase{{"n", "12", "20", "1"}, 20.0, 0.15}));
+                    HealthyCase{{"n", "12", "20", "1"}, 20.0, 0.15}),
+    [](const auto& info) { return test::answersName(info.param.answers); });
 
 // A base resistor below the collector resistor: both transistors end up on and Out #1 stays
 // near ground.

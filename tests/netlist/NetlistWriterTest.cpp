@@ -175,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
     Designs, NetlistOfDesign,
     testing::Values(CircuitCase{"n", "12", "20", "1"}, CircuitCase{"n", "3", "112000000", "5"},
                     CircuitCase{"n", "40", "0.001", "10"}, CircuitCase{"p", "-3", "10000", "1"},
-                    CircuitCase{"p", "-12", "20", "5"}, CircuitCase{"p", "-80", "33.3", "10"}));
+                    CircuitCase{"p", "-12", "20", "5"}, CircuitCase{"p", "-80", "33.3", "10"}),
+    [](const auto& info) {
+        const CircuitCase& c = info.param;
+        return test::answersName(
+            std::vector<std::string_view>{c.type, c.supply, c.frequency, c.tolerance});
+    });
 
 TEST(NetlistWriter, ExactTextReadsBackAsTheSameSingle) {
     for (float v :
