@@ -5,16 +5,10 @@
 namespace molveran {
 
 PictureArea pictureArea(int drawableWidth, int drawableHeight) {
-    int factor = std::min(drawableWidth / CanvasWidth, drawableHeight / CanvasHeight);
-    int width = factor * CanvasWidth;
-    int height = factor * CanvasHeight;
-    if (factor < 1) {
-        width = std::min(drawableWidth, drawableHeight * 4 / 3);
-        height = width * 3 / 4;
-    }
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    return {(drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height};
+    // The same fitting as the terminal's pictures: whole multiples, else exactly 4:3.
+    const PixelSize size = fitCanvas({std::max(drawableWidth, 0), std::max(drawableHeight, 0)});
+    return {(drawableWidth - size.width) / 2, (drawableHeight - size.height) / 2, size.width,
+            size.height};
 }
 
 RgbImage scalePicture(const IndexedImage& image, int width, int height) {

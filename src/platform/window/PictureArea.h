@@ -21,7 +21,8 @@ using PictureArea = PixelRect;
 
 // The display is shown at 4:3, as a monitor shows both the 640 x 480 canvas and the 640 x 400
 // text screen (whose pixels it draws taller): the largest whole multiple of 640 x 480 that fits
-// the drawable, centred. A drawable smaller than 640 x 480 gets the largest 4:3 area that fits.
+// the drawable, centred. A drawable smaller than 640 x 480 gets the largest area of exactly 4:3
+// that fits (fitCanvas, as the terminal's pictures).
 PictureArea pictureArea(int drawableWidth, int drawableHeight);
 
 // The picture as the window shows it at width x height: by nearest neighbour at its own size or

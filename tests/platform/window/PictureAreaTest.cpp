@@ -23,7 +23,8 @@ TEST(PictureArea, LargestWholeMultipleOf640By480Centred) {
         // Smaller than the display: the largest 4:3 area that fits.
         {400, 300, {0, 0, 400, 300}},
         {800, 300, {200, 0, 400, 300}},
-        {639, 480, {0, 0, 639, 479}},
+        {639, 480, {1, 1, 636, 477}}, // exactly 4:3, as the terminal's pictures
+        {500, 380, {0, 2, 500, 375}},
         {0, 0, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
