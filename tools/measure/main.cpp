@@ -9,7 +9,13 @@
 //   - processor time used while idle at a line prompt and at the repeat prompt;
 //   - peak resident memory of a whole design, beside dialog and the ncurses program.
 //
-//   molveran-measure [--runs N] [--idle-seconds S] [--markdown]
+//   - time and bytes a design of many designs typed ahead, in a sixel terminal and in one that
+//     gets the cell picture.
+//
+// Subjects that stand beside each other are run alternately (A B A B ...), so that drift on a
+// shared machine falls on each alike.
+//
+//   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--markdown]
 //
 // The programs are found beside this tool's build; dialog on PATH (a row says so when it is
 // missing).
@@ -120,17 +126,83 @@ double startupMs(const std::vector<std::string>& argv, bool (*shown)(PtyProgram&
     return ms(run.lastOutput() - run.started());
 }
 
-std::vector<double> startupTimes(const std::vector<std::string>& argv, bool (*shown)(PtyProgram&),
-                                 int runs) {
-    std::vector<double> t;
+// One subject of an alternating measurement: a program and when its screen is complete.
+struct Subject {
+    std::vector<std::string> argv;
+    bool (*shown)(PtyProgram&);
+};
+
+// The start-up times of the subjects, run alternately (A B C A B C ...), so that whatever else
+// the machine does meanwhile falls on each of them alike and cannot move their ratio.
+std::vector<std::vector<double>> startupTimes(const std::vector<Subject>& subjects, int runs) {
+    std::vector<std::vector<double>> t(subjects.size());
     for (int i = 0; i < runs; ++i) {
-        double v = startupMs(argv, shown);
-        if (v >= 0) {
-            t.push_back(v);
+        for (std::size_t s = 0; s < subjects.size(); ++s) {
+            double v = startupMs(subjects[s].argv, subjects[s].shown);
+            if (v >= 0) {
+                t[s].push_back(v);
+            }
+            std::this_thread::sleep_for(20ms);
         }
-        std::this_thread::sleep_for(20ms);
     }
     return t;
+}
+
+// ---- Designs typed ahead -------------------------------------------------------------------
+
+// A terminal that shows sixels (xterm as a VT340: sixel in its attributes, cells of 8 x 16
+// from the window's pixels), with 31 rows for the picture and the last row free.
+PtyProgram::Options sixelTerminal() {
+    PtyProgram::Options o = terminal(31, 80);
+    o.environment[0] = "TERM=xterm";
+    o.pixelWidth = 80 * 8 + 4;
+    o.pixelHeight = 31 * 16 + 4;
+    o.answers = PtyProgram::Options::Answers{};
+    o.answers->deviceAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+    return o;
+}
+
+struct TypedAhead {
+    double msPerDesign = -1;
+    double bytesPerDesign = -1;
+};
+
+// `designs` designs typed at once (from the form to the last repeat prompt): the time and the
+// bytes sent per design.
+TypedAhead designsTypedAhead(PtyProgram::Options options, int designs) {
+    TypedAhead r;
+    PtyProgram run(program, std::move(options));
+    if (!run.waitFor([&] { return titleShown(run); }, 10s)) {
+        return r;
+    }
+    run.type("\r");
+    if (!run.waitFor([&] { return run.shows("NPN design or PNP design."); }, 10s)) {
+        return r;
+    }
+    run.waitQuiet(200ms, 5s);
+    const std::size_t before = run.output().size();
+    const auto start = std::chrono::steady_clock::now();
+    // In pieces of whole designs that the terminal's input buffer takes at once.
+    for (int i = 0; i < designs; i += 25) {
+        std::string keys;
+        for (int j = i; j < std::min(designs, i + 25); ++j) {
+            keys += std::string("N\r9\r1000\r5\r") + (j + 1 < designs ? "y" : "");
+        }
+        run.type(keys);
+        run.pump(1ms);
+    }
+    // The last repeat prompt: as text in the cell picture, or the picture sent at last.
+    auto done = [&] {
+        return run.shows("Do you wish to do another Y/N") ||
+               run.output().find("\x1bP0;1;0q", before) != std::string::npos;
+    };
+    if (!run.waitFor(done, 120s)) {
+        return r;
+    }
+    run.waitQuiet(200ms, 10s);
+    r.msPerDesign = ms(run.lastOutput() - start) / designs;
+    r.bytesPerDesign = static_cast<double>(run.output().size() - before) / designs;
+    return r;
 }
 
 // ---- Idle processor time and peak memory ---------------------------------------------------
@@ -211,10 +283,17 @@ std::string kibText(std::size_t b) {
     return b == 0 ? "failed" : std::to_string(b / 1024) + " KiB";
 }
 
+std::string aheadText(const TypedAhead& a) {
+    if (a.msPerDesign < 0) {
+        return "failed";
+    }
+    return format("%.2f ms, ", a.msPerDesign) + format("%.0f B", a.bytesPerDesign);
+}
+
 int intArgument(const char* text) {
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 1 || v > 1000) {
+    if (end == text || *end != '\0' || v < 1 || v > 100000) {
         std::fprintf(stderr, "molveran-measure: not a count: %s\n", text);
         std::exit(2);
     }
@@ -226,6 +305,7 @@ int intArgument(const char* text) {
 int main(int argc, char** argv) {
     int runs = 11;
     int idleSeconds = 10;
+    int typedDesigns = 1000;
     bool markdown = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -233,11 +313,14 @@ int main(int argc, char** argv) {
             runs = intArgument(argv[++i]);
         } else if (a == "--idle-seconds" && i + 1 < argc) {
             idleSeconds = intArgument(argv[++i]);
+        } else if (a == "--designs" && i + 1 < argc) {
+            typedDesigns = intArgument(argv[++i]);
         } else if (a == "--markdown") {
             markdown = true;
         } else {
             std::fprintf(stderr,
-                         "usage: molveran-measure [--runs N] [--idle-seconds S] [--markdown]\n");
+                         "usage: molveran-measure [--runs N] [--idle-seconds S] [--designs N] "
+                         "[--markdown]\n");
             return a == "--help" ? 0 : 2;
         }
     }
@@ -248,22 +331,33 @@ int main(int argc, char** argv) {
     ScreenBytes ours = screenBytes(program);
     ScreenBytes curses = screenBytes(ncursesTitle);
 
-    std::fprintf(stderr, "measuring start-up times (%d runs each)...\n", runs);
-    auto ourStart = startupTimes({program}, titleShown, runs);
-    auto cursesStart = startupTimes({ncursesTitle}, titleShown, runs);
-    std::vector<double> dialogStart;
+    std::fprintf(stderr, "measuring start-up times (%d runs each, alternately)...\n", runs);
+    std::vector<Subject> subjects = {{{program}, titleShown}, {{ncursesTitle}, titleShown}};
     if (!dialog.empty()) {
-        dialogStart = startupTimes(dialogArgs(dialog), dialogShown, runs);
+        subjects.push_back({dialogArgs(dialog), dialogShown});
     }
+    auto startTimes = startupTimes(subjects, runs);
+    const auto& ourStart = startTimes[0];
+    const auto& cursesStart = startTimes[1];
+    std::vector<double> dialogStart = dialog.empty() ? std::vector<double>{} : startTimes[2];
+
+    std::fprintf(stderr, "measuring %d designs typed ahead (sixel, cells)...\n", typedDesigns);
+    TypedAhead sixelAhead = designsTypedAhead(sixelTerminal(), typedDesigns);
+    TypedAhead cellsAhead = designsTypedAhead(terminal(31, 80), typedDesigns);
 
     std::fprintf(stderr, "measuring processor time while idle (2 x %d s)...\n", idleSeconds);
     Idle atTitle = idleAtTitle(idle);
     Idle atRepeat = idleAtRepeatPrompt(idle);
 
     std::fprintf(stderr, "measuring peak memory...\n");
-    std::size_t titlePeak = peakAtPrompt({program}, titleShown);
-    std::size_t cursesPeak = peakAtPrompt({ncursesTitle}, titleShown);
-    std::size_t dialogPeak = dialog.empty() ? 0 : peakAtPrompt(dialogArgs(dialog), dialogShown);
+    // Each subject in turn, as above.
+    std::vector<std::size_t> peaks;
+    for (const Subject& subject : subjects) {
+        peaks.push_back(peakAtPrompt(subject.argv, subject.shown));
+    }
+    const std::size_t titlePeak = peaks[0];
+    const std::size_t cursesPeak = peaks[1];
+    const std::size_t dialogPeak = dialog.empty() ? 0 : peaks[2];
 
     const std::string runsText = " (median of " + std::to_string(runs) + ")";
     const std::string idleText = std::to_string(idleSeconds) + " s";
@@ -285,6 +379,12 @@ int main(int argc, char** argv) {
         {"", "", "ncurses, the same cells", kibText(cursesPeak)},
         {"Peak resident memory, start to the end of a whole design", kibText(atRepeat.peakBytes),
          dialog.empty() ? noDialog : "dialog --msgbox", kibText(dialogPeak)},
+        {std::to_string(typedDesigns) +
+             " designs typed ahead, sixel terminal: time and bytes a design",
+         aheadText(sixelAhead), "", ""},
+        {std::to_string(typedDesigns) +
+             " designs typed ahead, cell picture: time and bytes a design",
+         aheadText(cellsAhead), "", ""},
     };
 
     char date[32];

@@ -237,9 +237,17 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
     }
     shownValid_ = true;
     if (clearTo && whole) {
-        // The colours of the cleared screen are the likeliest ones of the next change (text
-        // typed or erased on it), as they are after the screen is drawn cell by cell.
-        setPen(out, penOf(*clearTo));
+        // The likeliest colours of the next change, as they are after the screen is drawn cell
+        // by cell: where a line is read, those of what stands left of the cursor (the prompt,
+        // which the typed text continues); else those of the cleared screen (text erased on
+        // it).
+        Cell next = *clearTo;
+        if (wantedCursor_.visible && wantedCursor_.row >= 1 && wantedCursor_.row <= rows_ &&
+            wantedCursor_.column > 1 && wantedCursor_.column <= columnsNeeded) {
+            next = wanted_[static_cast<std::size_t>((wantedCursor_.row - 1) * columnsNeeded +
+                                                    wantedCursor_.column - 2)];
+        }
+        setPen(out, penOf(next));
     }
 }
 
