@@ -168,7 +168,8 @@ struct TypedAhead {
 };
 
 // `designs` designs typed at once (from the form to the last repeat prompt): the time and the
-// bytes sent per design.
+// bytes sent per design. At most 600 or so: the program keeps 8192 keys typed ahead, as a
+// keyboard buffer does, and drops the rest.
 TypedAhead designsTypedAhead(PtyProgram::Options options, int designs) {
     TypedAhead r;
     PtyProgram run(program, std::move(options));
@@ -305,7 +306,7 @@ int intArgument(const char* text) {
 int main(int argc, char** argv) {
     int runs = 11;
     int idleSeconds = 10;
-    int typedDesigns = 1000;
+    int typedDesigns = 500;
     bool markdown = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
