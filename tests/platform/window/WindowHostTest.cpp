@@ -5,6 +5,7 @@
 #include "platform/image/FrameRenderer.h"
 #include "platform/window/PictureArea.h"
 
+#include "OffscreenWindow.h"
 #include "PictureDifference.h"
 #include <SDL.h>
 
@@ -29,47 +30,13 @@ using test::differences;
 
 using namespace std::chrono_literals;
 
-class WindowHostTest : public ::testing::Test {
+class WindowHostTest : public test::OffscreenWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The offscreen driver's GL surfaces keep the size they were made with; drawing in
-        // software follows the window's size as a real window system does.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-    }
-
-    void SetUp() override {
-        try {
-            host_.emplace();
-        } catch (const WindowUnavailable& e) {
-            GTEST_SKIP() << "no offscreen window: " << e.what();
-        }
-    }
-
     SDL_Window* window() { return SDL_GetWindowFromID(host_->windowId()); }
-
-    void sendText(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = host_->windowId();
-        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
 
     void sendKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE,
                  SDL_Scancode code = SDL_SCANCODE_UNKNOWN) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = host_->windowId();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = code != SDL_SCANCODE_UNKNOWN ? code : SDL_GetScancodeFromKey(sym);
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
+        sendKeyEvents(sym, mod, code, true);
     }
 
     void sendWindowEvent(SDL_WindowEventID id) {
@@ -96,8 +63,6 @@ protected:
         SDL_GetRendererOutputSize(SDL_GetRenderer(window()), &width, &height);
         return windowPicture(renderFrame(frame), width, height);
     }
-
-    std::optional<WindowHost> host_;
 };
 
 Frame textFrame() {

@@ -2,6 +2,7 @@
 // driver), typed at with events sent to its window as the window system would send them.
 
 #include "KeyScript.h"
+#include "OffscreenWindow.h"
 #include "Snapshot.h"
 #include "control/DesignCycle.h"
 #include "platform/image/FrameRenderer.h"
@@ -47,22 +48,8 @@ private:
     Host& host_;
 };
 
-class WindowProgramTest : public ::testing::Test {
+class WindowProgramTest : public test::OffscreenWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-    }
-
-    void SetUp() override {
-        try {
-            host_.emplace();
-        } catch (const WindowUnavailable& e) {
-            GTEST_SKIP() << "no offscreen window: " << e.what();
-        }
-    }
-
     void typeText(const char* text) {
         for (const char* c = text; *c != '\0'; ++c) {
             const char one[2] = {*c, '\0'};
@@ -78,23 +65,9 @@ protected:
         sendText(one);
     }
 
+    // A key pressed, not let go, as far as the program is concerned.
     void pressKey(SDL_Keycode sym, Uint16 mod) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = host_->windowId();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
-    }
-
-    void sendText(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = host_->windowId();
-        std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
+        sendKeyEvents(sym, mod, SDL_SCANCODE_UNKNOWN, false);
     }
 
     // Keys typed and not taken by the program.
@@ -102,8 +75,6 @@ protected:
         SDL_PumpEvents();
         return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_TEXTINPUT);
     }
-
-    std::optional<WindowHost> host_;
 };
 
 TEST_F(WindowProgramTest, AltNAtTheRepeatPromptIsNoAnswerAndLineInputDropsIt) {
