@@ -20,6 +20,7 @@
 // The programs are found beside this tool's build; dialog on PATH (a row says so when it is
 // missing).
 
+#include "Measure.h"
 #include "support/PtyProgram.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using measure::format;
+using measure::median;
+using measure::ms;
+using measure::msText;
+using measure::Row;
 using molveran::test::PtyProgram;
 
 const std::string program = MOLVERAN_PROGRAM;
@@ -66,18 +72,6 @@ std::string findDialog() {
 
 std::vector<std::string> dialogArgs(const std::string& dialog) {
     return {dialog, "--msgbox", dialogText, "7", "40"};
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) {
-        return -1;
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 // The tests run after every read, so they must cost next to nothing beside the program's own
@@ -256,28 +250,8 @@ std::size_t peakAtPrompt(const std::vector<std::string>& argv, bool (*shown)(Pty
 
 // ---- The table -----------------------------------------------------------------------------
 
-struct Row {
-    std::string figure;
-    std::string ours;
-    std::string neighbour;
-    std::string theirs;
-};
-
-std::string format(const char* f, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, f, v);
-    return text;
-}
-
 std::string bytesText(std::size_t b, bool ok) {
     return ok ? std::to_string(b) + " B" : "failed";
-}
-
-std::string msText(const std::vector<double>& t) {
-    if (t.empty()) {
-        return "failed";
-    }
-    return format("%.1f ms", median(t));
 }
 
 std::string kibText(std::size_t b) {
