@@ -1,11 +1,12 @@
 #include "platform/image/PngImage.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace molveran {
@@ -26,8 +27,7 @@ std::uint32_t getU32(const std::uint8_t* p) {
 }
 
 std::uint32_t chunkCrc(const std::uint8_t* typeAndData, std::size_t size) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(size)));
+    return libdeflate_crc32(0, typeAndData, size);
 }
 
 void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
@@ -43,43 +43,111 @@ void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 constexpr std::uint8_t paletteColour = 3;
 constexpr std::uint8_t trueColour = 2;
 
-// The bits of one palette index: 4 for up to 16 colours (two pixels a byte), else 8.
+// The fewest bits of a palette index that PNG allows for this many colours: 1, 2, 4 or 8.
 std::uint8_t indexBits(std::size_t colours) {
-    return colours <= 16 ? 4 : 8;
+    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
 }
 
-// The rows of palette indices packed at `bits` per pixel, the first pixel in the high bits, each
-// row padded to whole bytes.
-std::vector<std::uint8_t> packIndices(const std::vector<std::uint8_t>& pixels, int width,
-                                      int height, std::uint8_t bits) {
+// The scanlines of a PNG: each row of palette indices (renumbered through `index`) packed at
+// `bits` per pixel, the first pixel in the high bits, padded to whole bytes, after the row's
+// filter byte (0: unfiltered).
+std::vector<std::uint8_t> packedScanlines(const std::vector<std::uint8_t>& pixels, int width,
+                                          int height, std::uint8_t bits,
+                                          const std::array<std::uint8_t, 256>& index) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits + 7) / 8;
+    std::vector<std::uint8_t> lines((rowBytes + 1) * static_cast<std::size_t>(height));
+    std::uint8_t* out = lines.data();
+    const std::uint8_t* in = pixels.data();
+    for (int y = 0; y < height; ++y) {
+        *out++ = 0;
+        unsigned byte = 0;
+        int filled = 0;
+        for (int x = 0; x < width; ++x) {
+            byte = (byte << bits) | index[*in++];
+            filled += bits;
+            if (filled == 8) {
+                *out++ = static_cast<std::uint8_t>(byte);
+                byte = 0;
+                filled = 0;
+            }
+        }
+        if (filled > 0) {
+            *out++ = static_cast<std::uint8_t>(byte << (8 - filled));
+        }
+    }
+    return lines;
+}
+
+// The rows unpacked to one index a pixel: packIndices the other way.
+std::vector<std::uint8_t> unpackIndices(const std::vector<std::uint8_t>& packed, int width,
+                                        int height, std::uint8_t bits) {
     if (bits == 8) {
-        return pixels;
+        return packed;
     }
     const int perByte = 8 / bits;
     const std::size_t rowBytes = static_cast<std::size_t>((width + perByte - 1) / perByte);
-    std::vector<std::uint8_t> packed(rowBytes * static_cast<std::size_t>(height), 0);
+    const auto mask = static_cast<std::uint8_t>((1 << bits) - 1);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = pixels.data() + static_cast<std::size_t>(y) * width;
-        std::uint8_t* out = packed.data() + static_cast<std::size_t>(y) * rowBytes;
+        const std::uint8_t* in = packed.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const int shift = 8 - bits * (x % perByte + 1);
-            out[x / perByte] = static_cast<std::uint8_t>(out[x / perByte] | (in[x] << shift));
+            out[x] = static_cast<std::uint8_t>((in[x / perByte] >> shift) & mask);
         }
     }
+    return pixels;
+}
+
+// libdeflate's levels, measured on the 640 x 480 schematic (best of many runs on a shared
+// machine). Its four colours at 2 bits a pixel: level 6 packs them in 0.3 ms to 3.4 KB, level 8
+// in 0.9 ms to 3.0 KB, level 9 in 1.4 ms to the same 3.0 KB, level 12 (near-optimal parsing)
+// in 35 ms to 2.8 KB; zlib took 6.2 ms for 3.0 KB at its level 9. The schematic area-averaged
+// to 616 x 462 in RGB: level 6 in 1.7 ms to 9.0 KB, level 7 in 2.4 ms to 8.2 KB, level 8 in
+// 6.1 ms to 7.8 KB. Each is the last level that buys bytes before the time jumps.
+constexpr int paletteLevel = 8;
+constexpr int trueColourLevel = 7;
+
+std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t>& raw, int level) {
+    struct Free {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+    std::unique_ptr<libdeflate_compressor, Free> compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) {
+        throw PngError("compressing the image failed: out of memory");
+    }
+    std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+    const std::size_t size = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(),
+                                                      packed.data(), packed.size());
+    if (size == 0) {
+        throw PngError("compressing the image failed");
+    }
+    packed.resize(size);
     return packed;
 }
 
-// Deflate's level for the rows. Measured on the 640 x 480 schematic at 4 bits per pixel: level 6
-// packs it in about 1.7 ms to 4.1 KB (the size that level 9 gives 8-bit rows), level 7 in
-// 2.1 ms to 4.0 KB, level 9 in 11 ms to 3.5 KB: beyond 6 the time grows far faster than the
-// bytes shrink.
-constexpr int deflateLevel = 6;
+// The data of `packed` inflated, which must be exactly `size` bytes.
+std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& packed, std::size_t size) {
+    struct Free {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    std::unique_ptr<libdeflate_decompressor, Free> decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        throw PngError("reading the image failed: out of memory");
+    }
+    std::vector<std::uint8_t> raw(size);
+    if (libdeflate_zlib_decompress(decompressor.get(), packed.data(), packed.size(), raw.data(),
+                                   raw.size(), nullptr) != LIBDEFLATE_SUCCESS) {
+        throw PngError("the image data is damaged");
+    }
+    return raw;
+}
 
-// A PNG of `bits`-bit samples: the header, the palette when there is one, and the rows, each
-// unfiltered (the pictures are large flat areas, which deflate packs well as they are).
+// A PNG of `bits`-bit samples: the header, the palette when there is one, and the scanlines,
+// each unfiltered (the pictures are large flat areas, which deflate packs well as they are).
 std::vector<std::uint8_t> writePng(int width, int height, std::uint8_t colourType,
                                    std::uint8_t bits, const std::vector<Rgb>& palette,
-                                   const std::vector<std::uint8_t>& samples) {
+                                   const std::vector<std::uint8_t>& scanlines) {
     std::vector<std::uint8_t> out(signature.begin(), signature.end());
 
     std::vector<std::uint8_t> header;
@@ -97,22 +165,8 @@ std::vector<std::uint8_t> writePng(int width, int height, std::uint8_t colourTyp
         putChunk(out, "PLTE", entries);
     }
 
-    const std::size_t rowBytes = samples.size() / static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> raw;
-    raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        auto row = samples.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-                  deflateLevel) != Z_OK) {
-        throw PngError("compressing the image failed");
-    }
-    packed.resize(packedSize);
-    putChunk(out, "IDAT", packed);
+    putChunk(out, "IDAT",
+             deflated(scanlines, colourType == paletteColour ? paletteLevel : trueColourLevel));
     putChunk(out, "IEND", {});
     return out;
 }
@@ -162,11 +216,11 @@ PngContents readPng(std::span<const std::uint8_t> data) {
             if (w == 0 || h == 0 || w > 16384 || h > 16384) {
                 throw PngError("the image size is not supported");
             }
-            const bool paletteBits = body[9] == paletteColour && (body[8] == 4 || body[8] == 8);
+            const bool paletteBits = body[9] == paletteColour &&
+                                     (body[8] == 1 || body[8] == 2 || body[8] == 4 || body[8] == 8);
             const bool rgbBits = body[9] == trueColour && body[8] == 8;
             if (!(paletteBits || rgbBits) || body[10] != 0 || body[11] != 0 || body[12] != 0) {
-                throw PngError("only non-interlaced 4- or 8-bit palette or 8-bit RGB images are "
-                               "supported");
+                throw PngError("only non-interlaced palette or 8-bit RGB images are supported");
             }
             png.width = static_cast<int>(w);
             png.height = static_cast<int>(h);
@@ -196,13 +250,7 @@ PngContents readPng(std::span<const std::uint8_t> data) {
     const std::size_t rowBytes = png.colourType == trueColour
                                      ? static_cast<std::size_t>(png.width) * 3
                                      : (static_cast<std::size_t>(png.width) * png.bits + 7) / 8;
-    std::vector<std::uint8_t> raw((rowBytes + 1) * png.height);
-    uLongf rawSize = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) !=
-            Z_OK ||
-        rawSize != raw.size()) {
-        throw PngError("the image data is damaged");
-    }
+    const std::vector<std::uint8_t> raw = inflated(packed, (rowBytes + 1) * png.height);
     png.samples.resize(rowBytes * png.height);
     for (int y = 0; y < png.height; ++y) {
         const std::uint8_t* in = &raw[y * (rowBytes + 1)];
@@ -211,17 +259,8 @@ PngContents readPng(std::span<const std::uint8_t> data) {
         }
         std::copy(in + 1, in + 1 + rowBytes, png.samples.begin() + y * rowBytes);
     }
-    if (png.bits == 4) {
-        // One index a pixel, the high half of each byte first.
-        std::vector<std::uint8_t> indices(static_cast<std::size_t>(png.width) * png.height);
-        for (int y = 0; y < png.height; ++y) {
-            for (int x = 0; x < png.width; ++x) {
-                std::uint8_t b = png.samples[y * rowBytes + static_cast<std::size_t>(x / 2)];
-                indices[static_cast<std::size_t>(y) * png.width + x] =
-                    static_cast<std::uint8_t>(x % 2 == 0 ? b >> 4 : b & 15);
-            }
-        }
-        png.samples = std::move(indices);
+    if (png.colourType == paletteColour) {
+        png.samples = unpackIndices(png.samples, png.width, png.height, png.bits);
     }
     if (png.colourType == paletteColour &&
         std::any_of(png.samples.begin(), png.samples.end(),
@@ -239,13 +278,26 @@ std::vector<std::uint8_t> encodePng(const IndexedImage& image) {
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
         throw PngError("the image has no valid size or palette");
     }
-    if (std::any_of(image.pixels.begin(), image.pixels.end(),
-                    [&](std::uint8_t p) { return p >= image.palette.size(); })) {
+    std::array<bool, 256> used{};
+    for (std::uint8_t p : image.pixels) {
+        used[p] = true;
+    }
+    if (std::any_of(used.begin() + static_cast<std::ptrdiff_t>(image.palette.size()), used.end(),
+                    [](bool u) { return u; })) {
         throw PngError("the image uses a colour outside its palette");
     }
-    const std::uint8_t bits = indexBits(image.palette.size());
-    return writePng(image.width, image.height, paletteColour, bits, image.palette,
-                    packIndices(image.pixels, image.width, image.height, bits));
+    // Only the colours the pixels use, in the palette's order, renumbered from 0.
+    std::array<std::uint8_t, 256> index{};
+    std::vector<Rgb> palette;
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        if (used[i]) {
+            index[i] = static_cast<std::uint8_t>(palette.size());
+            palette.push_back(image.palette[i]);
+        }
+    }
+    const std::uint8_t bits = indexBits(palette.size());
+    return writePng(image.width, image.height, paletteColour, bits, palette,
+                    packedScanlines(image.pixels, image.width, image.height, bits, index));
 }
 
 std::vector<std::uint8_t> encodePng(const RgbImage& image) {
@@ -253,12 +305,16 @@ std::vector<std::uint8_t> encodePng(const RgbImage& image) {
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
         throw PngError("the image has no valid size");
     }
-    std::vector<std::uint8_t> samples;
-    samples.reserve(image.pixels.size() * 3);
-    for (const Rgb& p : image.pixels) {
-        samples.insert(samples.end(), {p.r, p.g, p.b});
+    std::vector<std::uint8_t> scanlines;
+    scanlines.reserve(image.pixels.size() * 3 + static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        scanlines.push_back(0);
+        for (int x = 0; x < image.width; ++x) {
+            const Rgb& p = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+            scanlines.insert(scanlines.end(), {p.r, p.g, p.b});
+        }
     }
-    return writePng(image.width, image.height, trueColour, 8, {}, samples);
+    return writePng(image.width, image.height, trueColour, 8, {}, scanlines);
 }
 
 IndexedImage decodePng(std::span<const std::uint8_t> data) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <filesystem>
 #include <functional>
@@ -32,6 +32,17 @@ TEST(PngImage, RoundTripKeepsSizePaletteAndEveryPixel) {
     EXPECT_EQ(back.height, 3);
     EXPECT_EQ(back.palette, image.palette);
     EXPECT_EQ(back.pixels, image.pixels);
+}
+
+// The palette written holds only the colours in use, in the palette's order; the pixels keep
+// their colours.
+TEST(PngImage, UnusedColoursAreLeftOutOfThePalette) {
+    IndexedImage image = sample();
+    image.palette = {{9, 9, 9}, {0, 0, 0}, {1, 1, 1}, {0, 0, 170}, {2, 2, 2}, {255, 255, 85}};
+    image.pixels = {1, 3, 5, 3, 1, 5, 5, 5, 5, 5, 3, 1, 1, 1, 3};
+    IndexedImage back = decodePng(encodePng(image));
+    EXPECT_EQ(back.palette, sample().palette);
+    EXPECT_EQ(back.pixels, sample().pixels);
 }
 
 TEST(PngImage, TrueColoursRoundTripAndThePaletteFormReadsAsColours) {
@@ -80,9 +91,10 @@ IndexedImage imageOf(int width, int height, int colours,
     return image;
 }
 
-// Up to 16 colours go out at 4 bits a pixel (two a byte, an odd width padded), more at 8; the
-// decoded image is the image, by this codec and by another (ImageMagick, where it is installed).
-TEST(PngImage, SixteenColoursAtFourBitsDecodeToTheImage) {
+// Two colours go out at 1 bit a pixel, four at 2, up to 16 at 4 (an odd width padded), more at
+// 8; the decoded image is the image, by this codec and by another (ImageMagick, where it is
+// installed).
+TEST(PngImage, TheFewestBitsAPixelDecodeToTheImage) {
     std::mt19937 rng(7);
     struct Case {
         const char* what;
@@ -90,14 +102,26 @@ TEST(PngImage, SixteenColoursAtFourBitsDecodeToTheImage) {
         int bits;
     };
     const Case cases[] = {
-        {"a full-screen fill", imageOf(640, 480, 16, [](int, int) { return 9; }), 4},
+        {"a full-screen fill", imageOf(640, 480, 16, [](int, int) { return 9; }), 1},
         {"random, 16 colours",
          imageOf(640, 480, 16, [&](int, int) { return static_cast<std::uint8_t>(rng() % 16); }), 4},
         {"odd width",
          imageOf(7, 3, 16,
                  [](int x, int y) { return static_cast<std::uint8_t>((x + 5 * y) % 16); }),
          4},
-        {"one pixel wide", imageOf(1, 4, 2, [](int, int y) { return y % 2; }), 4},
+        {"one pixel wide, two colours", imageOf(1, 4, 2, [](int, int y) { return y % 2; }), 1},
+        {"one colour", imageOf(9, 2, 16, [](int, int) { return 15; }), 1},
+        {"two colours, a width of 13",
+         imageOf(13, 3, 16,
+                 [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 2 * 7); }),
+         1},
+        {"four colours, a width of 7",
+         imageOf(7, 5, 16,
+                 [](int x, int y) { return static_cast<std::uint8_t>((x * 3 + y) % 4 + 12); }),
+         2},
+        {"five colours",
+         imageOf(11, 3, 16, [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 5); }),
+         4},
         {"17 colours",
          imageOf(33, 5, 17, [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 17); }),
          8},
@@ -110,8 +134,13 @@ TEST(PngImage, SixteenColoursAtFourBitsDecodeToTheImage) {
         IndexedImage back = decodePng(png);
         EXPECT_EQ(back.width, c.image.width);
         EXPECT_EQ(back.height, c.image.height);
-        EXPECT_EQ(back.palette, c.image.palette);
-        EXPECT_EQ(back.pixels, c.image.pixels);
+        ASSERT_EQ(back.pixels.size(), c.image.pixels.size());
+        for (std::size_t i = 0; i < c.image.pixels.size(); ++i) {
+            ASSERT_EQ(
+                back.colour(static_cast<int>(i) % back.width, static_cast<int>(i) / back.width),
+                c.image.palette[c.image.pixels[i]])
+                << i;
+        }
         if (!magick) {
             continue;
         }
@@ -130,7 +159,7 @@ TEST(PngImage, SixteenColoursAtFourBitsDecodeToTheImage) {
 TEST(PngImage, WritesAStandardPaletteFile) {
     std::vector<std::uint8_t> png = encodePng(sample());
     const std::uint8_t start[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D',
-                                  'R',  0,   0,   0,   5,  0,  0,  0,  3, 4, 3, 0,  0,   0};
+                                  'R',  0,   0,   0,   5,  0,  0,  0,  3, 2, 3, 0,  0,   0};
     ASSERT_GT(png.size(), sizeof start);
     EXPECT_TRUE(std::equal(std::begin(start), std::end(start), png.begin()));
     // The palette follows the header with exactly the image's three colours.
@@ -156,7 +185,7 @@ TEST(PngImage, RefusesDamagedOrForeignFiles) {
     // The header rewritten as 8-bit RGB, with its checksum made right again.
     auto rgb = good;
     rgb[25] = 2;
-    auto crc = static_cast<std::uint32_t>(crc32(0, &rgb[12], 17));
+    const std::uint32_t crc = libdeflate_crc32(0, &rgb[12], 17);
     for (int i = 0; i < 4; ++i) {
         rgb[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     }
