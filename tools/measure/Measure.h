@@ -43,4 +43,14 @@ inline std::string msText(const std::vector<double>& t) {
     return format("%.1f ms", median(t));
 }
 
+// The tool's options, as every section is given them.
+struct Settings {
+    int runs = 11;        // runs of each subject that stands beside another, for medians
+    int idleSeconds = 10; // how long a program is left waiting while its processor time counts
+    int designs = 500;    // designs typed ahead at once
+};
+
+// The sections of the table, each in a file of its own.
+std::vector<Row> windowRows(const Settings& settings); // Window.cpp
+
 } // namespace measure

@@ -10,12 +10,16 @@
 //   - peak resident memory of a whole design, beside dialog and the ncurses program.
 //
 //   - time and bytes a design of many designs typed ahead, in a sixel terminal and in one that
-//     gets the cell picture.
+//     gets the cell picture;
+//   - molveran-window on an X display, idle with the cursor blinking and at the repeat prompt,
+//     beside the same program drawing through SDL's GL renderer (Window.cpp).
 //
 // Subjects that stand beside each other are run alternately (A B A B ...), so that drift on a
 // shared machine falls on each alike.
 //
-//   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--markdown]
+//   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--only SECTION] [--markdown]
+//
+// --only runs one section of the table: terminal or window.
 //
 // The programs are found beside this tool's build; dialog on PATH (a row says so when it is
 // missing).
@@ -275,31 +279,12 @@ int intArgument(const char* text) {
     return static_cast<int>(v);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int runs = 11;
-    int idleSeconds = 10;
-    int typedDesigns = 500;
-    bool markdown = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc) {
-            runs = intArgument(argv[++i]);
-        } else if (a == "--idle-seconds" && i + 1 < argc) {
-            idleSeconds = intArgument(argv[++i]);
-        } else if (a == "--designs" && i + 1 < argc) {
-            typedDesigns = intArgument(argv[++i]);
-        } else if (a == "--markdown") {
-            markdown = true;
-        } else {
-            std::fprintf(stderr,
-                         "usage: molveran-measure [--runs N] [--idle-seconds S] [--designs N] "
-                         "[--markdown]\n");
-            return a == "--help" ? 0 : 2;
-        }
-    }
+// The program in a pseudo-terminal, beside ncurses and dialog.
+std::vector<Row> terminalRows(const measure::Settings& settings) {
     const std::string dialog = findDialog();
+    const int runs = settings.runs;
+    const int idleSeconds = settings.idleSeconds;
+    const int typedDesigns = settings.designs;
     const auto idle = std::chrono::seconds(idleSeconds);
 
     std::fprintf(stderr, "measuring bytes...\n");
@@ -337,7 +322,7 @@ int main(int argc, char** argv) {
     const std::string runsText = " (median of " + std::to_string(runs) + ")";
     const std::string idleText = std::to_string(idleSeconds) + " s";
     const std::string noDialog = "dialog not installed";
-    std::vector<Row> rows = {
+    return {
         {"Bytes sent for one character typed at the title prompt", bytesText(ours.typed, ours.ok),
          "ncurses, the same change", bytesText(curses.typed, curses.ok)},
         {"Bytes sent for the whole title screen (from start)", bytesText(ours.title, ours.ok),
@@ -361,6 +346,47 @@ int main(int argc, char** argv) {
              " designs typed ahead, cell picture: time and bytes a design",
          aheadText(cellsAhead), "", ""},
     };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    measure::Settings settings;
+    std::string only; // one section's name: only that section runs
+    bool markdown = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            settings.runs = intArgument(argv[++i]);
+        } else if (a == "--idle-seconds" && i + 1 < argc) {
+            settings.idleSeconds = intArgument(argv[++i]);
+        } else if (a == "--designs" && i + 1 < argc) {
+            settings.designs = intArgument(argv[++i]);
+        } else if (a == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (a == "--markdown") {
+            markdown = true;
+        } else {
+            std::fprintf(stderr, "usage: molveran-measure [--runs N] [--idle-seconds S] "
+                                 "[--designs N] [--only terminal|window] [--markdown]\n");
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    const std::vector<std::pair<std::string, std::vector<Row> (*)(const measure::Settings&)>>
+        sections = {{"terminal", terminalRows}, {"window", measure::windowRows}};
+    std::vector<Row> rows;
+    bool known = only.empty();
+    for (const auto& [name, measureSection] : sections) {
+        if (only.empty() || only == name) {
+            known = true;
+            std::vector<Row> more = measureSection(settings);
+            rows.insert(rows.end(), more.begin(), more.end());
+        }
+    }
+    if (!known) {
+        std::fprintf(stderr, "molveran-measure: no section %s\n", only.c_str());
+        return 2;
+    }
 
     char date[32];
     std::time_t now = std::time(nullptr);

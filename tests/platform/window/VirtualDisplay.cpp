@@ -180,7 +180,15 @@ bool programExists(const std::string& name) {
     return access(resolve(name).c_str(), X_OK) == 0;
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const Existing& existing) : name_(existing.name) {
+    if (!programExists("xdotool")) {
+        problem_ = "xdotool is not installed";
+        return;
+    }
+    connect();
+}
+
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
     if (!programExists("Xvfb")) {
         problem_ = "Xvfb is not installed";
         return;
@@ -196,7 +204,7 @@ VirtualDisplay::VirtualDisplay() {
         return;
     }
     std::vector<std::string> args = {resolve("Xvfb"), "-displayfd", "3",   "-screen", "0",
-                                     "1600x1200x24",  "-nolisten",  "tcp", "-noreset"};
+                                     screen,          "-nolisten",  "tcp", "-noreset"};
     pid_t pid = spawn(args, {}, -1, {}, fds[1]);
     close(fds[1]);
     std::string number;
@@ -222,13 +230,19 @@ VirtualDisplay::VirtualDisplay() {
         return;
     }
     name_ = ":" + number;
+    if (connect()) {
+        bindSpareKeys();
+    }
+}
+
+bool VirtualDisplay::connect() {
     XSetErrorHandler(ignoreXError);
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) {
-        problem_ = "cannot connect to Xvfb at " + name_;
-        return;
+        problem_ = "cannot connect to the X display " + name_;
+        return false;
     }
-    bindSpareKeys();
+    return true;
 }
 
 void VirtualDisplay::bindSpareKeys() {

@@ -1,6 +1,7 @@
 #pragma once
 
-// A virtual X server for tests (Xvfb) with what a test does on it: start programs, type with
+// A virtual X server for tests and molveran-measure (Xvfb, or a display that runs already)
+// with what they do on it: start programs, type with
 // xdotool, take screenshots of a window, close it as a window manager would.
 
 #include "platform/image/RgbImage.h"
@@ -45,8 +46,15 @@ bool programExists(const std::string& name);
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb on a display number of its own choosing; `available()` says whether it runs.
-    VirtualDisplay();
+    // Starts Xvfb on a display number of its own choosing, with one screen of this size
+    // (WIDTHxHEIGHTxDEPTH); `available()` says whether it runs.
+    explicit VirtualDisplay(const std::string& screen = "1600x1200x24");
+    // A display that runs already (a name such as ":0", as DISPLAY gives it): nothing is
+    // started or stopped, and its keyboard map is left as it is.
+    struct Existing {
+        std::string name;
+    };
+    explicit VirtualDisplay(const Existing& existing);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -71,6 +79,7 @@ public:
 
 private:
     void bindSpareKeys();
+    bool connect();
 
     std::optional<ChildProcess> server_;
     std::string name_;

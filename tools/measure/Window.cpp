@@ -1,0 +1,323 @@
+// The window section of molveran-measure: molveran-window on an X display, left idle with the
+// cursor blinking at the title's line prompt and then at the repeat prompt (the canvas, where
+// nothing blinks), beside the same program with SDL's GL renderer (SDL_RENDER_DRIVER=opengl).
+// The two are run alternately (A B A B ...) and each figure is the median of the runs.
+//
+// The display is DISPLAY's where that is set, else an Xvfb of its own (1280 x 1024, no
+// graphics card), else the rows say there is none. The window is typed at with xdotool, as a
+// user would, and what it shows is compared pixel for pixel with the snapshot of the same keys,
+// so that each figure is taken at the screen it names.
+//
+// Figures of the whole process, every thread: processor time (schedstat), wake-ups (voluntary
+// and involuntary context switches), resident memory and threads (status).
+
+#include "Measure.h"
+#include "Snapshot.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/window/PictureArea.h"
+#include "platform/window/VirtualDisplay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace measure {
+namespace {
+
+using namespace std::chrono_literals;
+using molveran::test::ChildProcess;
+using molveran::test::VirtualDisplay;
+
+const std::string windowProgram = MOLVERAN_WINDOW_PROGRAM;
+const std::string dataDirectory = MOLVERAN_MEASURE_DATA_DIR;
+
+constexpr auto settle = 1s; // after a screen is shown, before its figures count
+
+// ---- The process's figures -----------------------------------------------------------------
+
+// What /proc says of every thread of a process at one moment.
+struct Sample {
+    struct Task {
+        unsigned long long runNs = 0; // on a processor
+        long long switches = 0;       // voluntary and involuntary
+    };
+    std::map<int, Task> tasks;    // by thread id
+    unsigned long long ticks = 0; // utime + stime of the whole process, threads gone included
+    std::size_t residentBytes = 0;
+    int threads = 0;
+};
+
+Sample sample(pid_t pid) {
+    Sample s;
+    const std::filesystem::path process = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
+        Sample::Task t;
+        std::ifstream schedstat(task.path() / "schedstat");
+        if (!(schedstat >> t.runNs)) {
+            continue; // ended meanwhile
+        }
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("voluntary_ctxt_switches:") ||
+                line.starts_with("nonvoluntary_ctxt_switches:")) {
+                t.switches += std::atoll(line.c_str() + line.find(':') + 1);
+            }
+        }
+        s.tasks[std::atoi(task.path().filename().c_str())] = t;
+    }
+    std::ifstream statFile(process / "stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // The fields after the name, which is in parentheses and may hold anything.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {
+            s.ticks += std::strtoull(field.c_str(), nullptr, 10);
+        }
+    }
+    std::ifstream status(process / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            s.residentBytes = std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+        } else if (line.starts_with("Threads:")) {
+            s.threads = std::atoi(line.c_str() + 8);
+        }
+    }
+    return s;
+}
+
+// Between two samples: the processor time in ms and the wake-ups of the whole process.
+struct Span {
+    double cpuMs = 0;
+    double wakeups = 0;
+};
+
+Span between(const Sample& a, const Sample& b) {
+    Span span;
+    bool threadEnded = false;
+    for (const auto& [id, task] : a.tasks) {
+        threadEnded = threadEnded || !b.tasks.contains(id);
+    }
+    unsigned long long ns = 0;
+    for (const auto& [id, task] : b.tasks) {
+        auto before = a.tasks.find(id);
+        const bool old = before != a.tasks.end();
+        ns += task.runNs - (old ? before->second.runNs : 0);
+        span.wakeups += static_cast<double>(task.switches - (old ? before->second.switches : 0));
+    }
+    span.cpuMs = static_cast<double>(ns) / 1e6;
+    if (threadEnded) {
+        // Its time is gone from the threads' figures but kept in the process's own, which is
+        // counted in clock ticks.
+        span.cpuMs = static_cast<double>(b.ticks - a.ticks) * 1000.0 /
+                     static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return span;
+}
+
+// ---- One run -------------------------------------------------------------------------------
+
+// The figures of one run of the program.
+struct Run {
+    std::optional<Span> blinking; // idle at the title's prompt
+    std::size_t residentBytes = 0;
+    int threads = 0;
+    std::optional<Span> atRepeatPrompt;
+    std::string problem; // why a figure is missing
+};
+
+// The pictures the window may show after these keys: the snapshot's last frame and, while a
+// line is read, the same without the cursor, which blinks.
+std::vector<molveran::IndexedImage> snapshotPictures(const std::string& keys) {
+    molveran::Frame frame =
+        molveran::runSnapshot(molveran::parseKeyScript(keys), dataDirectory).frame;
+    std::vector<molveran::IndexedImage> pictures = {molveran::renderFrame(frame)};
+    if (frame.mode == molveran::DisplayMode::Text && frame.cursor.visible) {
+        frame.cursor.visible = false;
+        pictures.push_back(molveran::renderFrame(frame));
+    }
+    return pictures;
+}
+
+struct Pictures {
+    std::vector<molveran::IndexedImage> title = snapshotPictures("");
+    std::vector<molveran::IndexedImage> design =
+        snapshotPictures("{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}");
+};
+
+// Waits until the window shows one of the pictures, scaled as the window scales it.
+bool waitShows(VirtualDisplay& display, unsigned long window,
+               const std::vector<molveran::IndexedImage>& pictures,
+               std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    do {
+        molveran::RgbImage shot = display.screenshot(window);
+        for (const molveran::IndexedImage& picture : pictures) {
+            if (shot.width > 0 &&
+                shot.pixels == molveran::windowPicture(picture, shot.width, shot.height).pixels) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+}
+
+Run runOnce(VirtualDisplay& display, const Pictures& pictures, const std::string& renderer,
+            std::chrono::seconds idle) {
+    Run r;
+    std::vector<std::string> environment = {
+        display.displayVariable(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+        renderer.empty() ? "SDL_RENDER_DRIVER" : "SDL_RENDER_DRIVER=" + renderer};
+    ChildProcess program({windowProgram}, environment);
+    const unsigned long window = display.findWindow(program.pid(), 20s);
+    if (window == 0) {
+        r.problem = "no window";
+        return r;
+    }
+    if (!display.xdotool({"windowfocus", "--sync", std::to_string(window)}) ||
+        !waitShows(display, window, pictures.title, 20s)) {
+        r.problem = "no title";
+        return r;
+    }
+    std::this_thread::sleep_for(settle);
+    Sample start = sample(program.pid());
+    std::this_thread::sleep_for(idle);
+    Sample end = sample(program.pid());
+    r.blinking = between(start, end);
+    r.residentBytes = end.residentBytes;
+    r.threads = end.threads;
+
+    bool typed = display.xdotool({"key", "--delay", "20", "Return"});
+    for (const char* answer : {"n", "9", "1000", "5"}) {
+        typed = typed && display.xdotool({"type", "--delay", "20", "--", answer}) &&
+                display.xdotool({"key", "--delay", "20", "Return"});
+    }
+    if (!typed || !waitShows(display, window, pictures.design, 30s)) {
+        r.problem = "the design not shown";
+        return r;
+    }
+    std::this_thread::sleep_for(settle);
+    start = sample(program.pid());
+    std::this_thread::sleep_for(idle);
+    r.atRepeatPrompt = between(start, sample(program.pid()));
+
+    // N at the repeat prompt ends the program; it is stopped when it does not.
+    display.xdotool({"type", "--", "n"});
+    program.waitForExit(5s);
+    return r;
+}
+
+// ---- The rows ------------------------------------------------------------------------------
+
+// The medians of the runs that have the figure, as text, or the problem of the first that has
+// none.
+template <typename Figure>
+std::string medianText(const std::vector<Run>& runs, Figure figure, const char* f) {
+    std::vector<double> values;
+    std::string problem = "failed";
+    for (const Run& r : runs) {
+        if (std::optional<double> v = figure(r)) {
+            values.push_back(*v);
+        } else if (problem == "failed" && !r.problem.empty()) {
+            problem = "failed: " + r.problem;
+        }
+    }
+    return values.empty() ? problem : format(f, median(values));
+}
+
+std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>& gl, int runs,
+                        int idleSeconds) {
+    const std::string idle = std::to_string(idleSeconds) + " s";
+    const std::string atTitle = "molveran-window, cursor blinking: ";
+    const std::string atRepeat = "molveran-window at the repeat prompt: ";
+    const std::string beside = "SDL's GL renderer";
+    auto row = [&](const std::string& figure, auto value, const char* f) {
+        return Row{figure, medianText(software, value, f), beside, medianText(gl, value, f)};
+    };
+    auto cpu = [&](const Run& r) -> std::optional<double> {
+        return r.blinking ? std::optional(r.blinking->cpuMs * 10 / idleSeconds) : std::nullopt;
+    };
+    auto perSecond = [&](const Run& r) -> std::optional<double> {
+        return r.blinking ? std::optional(r.blinking->wakeups / idleSeconds) : std::nullopt;
+    };
+    auto memory = [](const Run& r) -> std::optional<double> {
+        return r.blinking ? std::optional(static_cast<double>(r.residentBytes) / (1024 * 1024))
+                          : std::nullopt;
+    };
+    auto threads = [](const Run& r) -> std::optional<double> {
+        return r.blinking ? std::optional(static_cast<double>(r.threads)) : std::nullopt;
+    };
+    auto repeatWakeups = [](const Run& r) -> std::optional<double> {
+        return r.atRepeatPrompt ? std::optional(r.atRepeatPrompt->wakeups) : std::nullopt;
+    };
+    return {
+        row(atTitle + "processor time per 10 s (idle " + idle + ", median of " +
+                std::to_string(runs) + ")",
+            cpu, "%.0f ms"),
+        // The program's goal: twice a program that sends nothing but the cursor's rectangle
+        // at each blink (18 ms in 10 s, measured by hand on the same kind of display).
+        {"", "", "goal", "36 ms"},
+        row(atTitle + "wake-ups a second", perSecond, "%.1f"),
+        row(atTitle + "resident memory", memory, "%.1f MiB"),
+        row(atTitle + "threads", threads, "%.0f"),
+        row(atRepeat + "wake-ups in " + idle, repeatWakeups, "%.0f"),
+        {"", "", "goal", "0"},
+    };
+}
+
+// "no X display" or the like in every row.
+std::vector<Row> rowsWithout(const std::string& why, int runs, int idleSeconds) {
+    std::vector<Row> rows = rowsOf({}, {}, runs, idleSeconds);
+    for (Row& r : rows) {
+        if (!r.ours.empty()) {
+            r.ours = r.theirs = why;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<Row> windowRows(const Settings& settings) {
+    std::optional<VirtualDisplay> display;
+    const char* named = std::getenv("DISPLAY");
+    if (named != nullptr && *named != '\0') {
+        display.emplace(VirtualDisplay::Existing{named});
+    } else {
+        display.emplace("1280x1024x24");
+    }
+    if (!display->available()) {
+        std::fprintf(stderr, "molveran-window not measured: %s\n", display->problem().c_str());
+        const bool noXdotool = display->problem().find("xdotool") != std::string::npos;
+        return rowsWithout(noXdotool ? "no xdotool" : "no X display", settings.runs,
+                           settings.idleSeconds);
+    }
+    std::fprintf(stderr,
+                 "measuring molveran-window on %s, software and GL renderers (%d runs each, "
+                 "alternately, 2 x %d s idle a run)...\n",
+                 display->displayVariable().c_str(), settings.runs, settings.idleSeconds);
+    const Pictures pictures;
+    std::vector<Run> software;
+    std::vector<Run> gl;
+    const auto idle = std::chrono::seconds(settings.idleSeconds);
+    for (int i = 0; i < settings.runs; ++i) {
+        software.push_back(runOnce(*display, pictures, "", idle));
+        gl.push_back(runOnce(*display, pictures, "opengl", idle));
+    }
+    return rowsOf(software, gl, settings.runs, settings.idleSeconds);
+}
+
+} // namespace measure
