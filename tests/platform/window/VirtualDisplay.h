@@ -1,8 +1,8 @@
 #pragma once
 
-// A virtual X server for tests and molveran-measure (Xvfb, or a display that runs already)
-// with what they do on it: start programs, type with
-// xdotool, take screenshots of a window, close it as a window manager would.
+// A virtual X server (Xvfb, or a display that runs already) for the tests and molveran-measure,
+// with what they do on it: start programs, type with xdotool, take screenshots of a window,
+// close it as a window manager would.
 
 #include "platform/image/RgbImage.h"
 
