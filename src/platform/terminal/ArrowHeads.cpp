@@ -64,7 +64,32 @@ std::vector<ArrowHead> findArrowHeads(const Frame& f) {
     // Which pixels are part of a square of 2 x 2 of one colour that is a line colour here: a
     // colour unlike most of the pixels around (so not a filled area).
     std::vector<std::uint8_t> solid(f.pixels.size(), 0);
+    // The pixels of each colour in each column among the rows y - 4 to y + 5 (the window's rows
+    // for the squares of row y), kept as y goes down, for the colours the canvas has.
+    std::array<int, 256> slot{};
+    slot.fill(-1);
+    int colours = 0;
+    for (std::uint8_t p : f.pixels) {
+        if (slot[p] < 0) {
+            slot[p] = colours++;
+        }
+    }
+    std::vector<int> inColumn(static_cast<std::size_t>(colours) * CanvasWidth, 0);
+    auto count = [&](int row, int step) {
+        if (row < 0 || row >= CanvasHeight) {
+            return;
+        }
+        for (int x = 0; x < CanvasWidth; ++x) {
+            inColumn[static_cast<std::size_t>(slot[f.pixel(x, row)]) * CanvasWidth + x] += step;
+        }
+    };
+    for (int row = 0; row <= 4; ++row) {
+        count(row, 1);
+    }
     for (int y = 0; y + 1 < CanvasHeight; ++y) {
+        count(y + 5, 1);
+        count(y - 5, -1);
+        const int rows = std::min(CanvasHeight - 1, y + 5) - std::max(0, y - 4) + 1;
         for (int x = 0; x + 1 < CanvasWidth; ++x) {
             const std::uint8_t c = f.pixel(x, y);
             if (f.pixel(x + 1, y) != c || f.pixel(x, y + 1) != c || f.pixel(x + 1, y + 1) != c ||
@@ -78,16 +103,14 @@ std::vector<ArrowHead> findArrowHeads(const Frame& f) {
                 f.pixel(x, y + 4) == c) {
                 continue;
             }
+            const int first = std::max(0, x - 4);
+            const int last = std::min(CanvasWidth - 1, x + 5);
+            const int* column = &inColumn[static_cast<std::size_t>(slot[c]) * CanvasWidth];
             int same = 0;
-            int all = 0;
-            for (int yy = y - 4; yy <= y + 5; ++yy) {
-                for (int xx = x - 4; xx <= x + 5; ++xx) {
-                    if (inside(xx, yy)) {
-                        ++all;
-                        same += f.pixel(xx, yy) == c ? 1 : 0;
-                    }
-                }
+            for (int xx = first; xx <= last; ++xx) {
+                same += column[xx];
             }
+            const int all = rows * (last - first + 1);
             if (3 * same > all) {
                 continue;
             }

@@ -308,8 +308,20 @@ TerminalCell CellPicture::match(const Surroundings& around, const Palette& palet
     return best;
 }
 
+std::size_t CellPicture::SurroundingsHash::operator()(const Surroundings& s) const {
+    // FNV-1a over the pixels.
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t p : s.pixels) {
+        h = (h ^ p) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
 const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
     const auto cellCount = static_cast<std::size_t>(CanvasColumns * CanvasRows);
+    if (!valid_ || frame.palette != palette_) {
+        known_.clear();
+    }
     bool all = !valid_ || frame.palette != palette_ || pixels_.size() != frame.pixels.size();
     if (all || frame.pixels != raw_) {
         findFeatures(frame);
@@ -348,7 +360,11 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
                         around.at(x, y) = drawn(px, py);
                     }
                 }
-                matched_[i] = match(around, frame.palette);
+                auto [at, added] = known_.try_emplace(around);
+                if (added) {
+                    at->second = match(around, frame.palette);
+                }
+                matched_[i] = at->second;
             }
             const GlyphCell& g = frame.glyphs[i];
             if (g.hasChar()) {
@@ -361,6 +377,11 @@ const std::vector<TerminalCell>& CellPicture::update(const Frame& frame) {
         }
     }
     drawFeatures(frame);
+    // A picture has a few hundred kinds of cell; a bound for pictures that are not drawings.
+    constexpr std::size_t knownLimit = 8192;
+    if (known_.size() > knownLimit) {
+        known_.clear();
+    }
     pixels_ = drawn_;
     palette_ = frame.palette;
     valid_ = true;

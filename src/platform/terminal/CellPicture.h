@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace molveran {
@@ -84,6 +85,18 @@ private:
     std::vector<ZigZag> zigZags_;       // its zig-zag lines
     Palette palette_{};
     bool valid_ = false;
+
+    // What match gave for the surroundings met so far in this palette and these settings: a
+    // drawing of lines has the same few cells over and over (a wire, a corner, a blank).
+    struct SurroundingsHash {
+        std::size_t operator()(const Surroundings& s) const;
+    };
+    struct SurroundingsEqual {
+        bool operator()(const Surroundings& a, const Surroundings& b) const {
+            return a.pixels == b.pixels;
+        }
+    };
+    std::unordered_map<Surroundings, TerminalCell, SurroundingsHash, SurroundingsEqual> known_;
 };
 
 } // namespace molveran

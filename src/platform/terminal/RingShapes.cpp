@@ -15,19 +15,44 @@ bool inside(int x, int y) {
     return x >= 0 && x < CanvasWidth && y >= 0 && y < CanvasHeight;
 }
 
-} // namespace
-
-std::vector<std::pair<int, int>> ringPixels(const Ring& ring) {
-    // The midpoint circle, as the canvas draws it.
+// The pixels of the midpoint circle of the radius around (0, 0), as the canvas draws it, each
+// once, in order.
+std::vector<std::pair<int, int>> circleOffsets(int radius) {
     std::vector<std::pair<int, int>> out;
-    midpointCircle(ring.radius, [&](int x, int y) {
+    midpointCircle(radius, [&](int x, int y) {
         for (auto [px, py] :
              {std::pair{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}}) {
-            out.emplace_back(ring.x + px, ring.y + py);
+            out.emplace_back(px, py);
         }
     });
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// The offsets of every radius that findRings tries (and the rings two pixels inside and
+// outside), made once: the search tries each radius at every candidate top.
+const std::vector<std::pair<int, int>>& offsetsOf(int radius) {
+    static const auto table = [] {
+        std::vector<std::vector<std::pair<int, int>>> t;
+        for (int r = 0; r <= largest + 2; ++r) {
+            t.push_back(circleOffsets(r));
+        }
+        return t;
+    }();
+    return table[static_cast<std::size_t>(radius)];
+}
+
+} // namespace
+
+std::vector<std::pair<int, int>> ringPixels(const Ring& ring) {
+    std::vector<std::pair<int, int>> out = ring.radius >= 0 && ring.radius <= largest + 2
+                                               ? offsetsOf(ring.radius)
+                                               : circleOffsets(ring.radius);
+    for (auto& [x, y] : out) {
+        x += ring.x;
+        y += ring.y;
+    }
     return out;
 }
 
@@ -58,12 +83,16 @@ std::vector<Ring> findRings(const Frame& f) {
                                         [&](const Ring& o) { return o == ring; })) {
                             continue;
                         }
-                        const auto points = ringPixels(ring);
-                        const auto present =
-                            std::count_if(points.begin(), points.end(), [&](const auto& p) {
-                                return f.pixel(p.first, p.second) == c;
-                            });
-                        if (20 * present < 19 * static_cast<long>(points.size())) {
+                        // At least 95 % of the outline: given up at the first miss too many.
+                        const auto& points = offsetsOf(r);
+                        long missing = 0;
+                        for (auto [px, py] : points) {
+                            if (f.pixel(cx + px, y + r + py) != c &&
+                                20 * ++missing > static_cast<long>(points.size())) {
+                                break;
+                            }
+                        }
+                        if (20 * missing > static_cast<long>(points.size())) {
                             continue;
                         }
                         // A line: two pixels inside and outside the outline are mostly of
