@@ -48,6 +48,7 @@ struct Settings {
     int runs = 11;        // runs of each subject that stands beside another, for medians
     int idleSeconds = 10; // how long a program is left waiting while its processor time counts
     int designs = 500;    // designs typed ahead at once
+    int windowRuns = 5;   // runs of each window subject (each is idle twice: 2 x idleSeconds)
 };
 
 // The sections of the table, each in a file of its own.

@@ -38,6 +38,7 @@ using molveran::test::ChildProcess;
 using molveran::test::VirtualDisplay;
 
 const std::string windowProgram = MOLVERAN_WINDOW_PROGRAM;
+const std::string cursorLimit = MOLVERAN_CURSOR_LIMIT;
 const std::string dataDirectory = MOLVERAN_MEASURE_DATA_DIR;
 
 constexpr auto settle = 1s; // after a screen is shown, before its figures count
@@ -175,13 +176,20 @@ bool waitShows(VirtualDisplay& display, unsigned long window,
     return false;
 }
 
-Run runOnce(VirtualDisplay& display, const Pictures& pictures, const std::string& renderer,
+// A program measured in the window, and whether it goes on to the design.
+struct Subject {
+    std::string program;
+    std::string renderer; // SDL_RENDER_DRIVER, unset when empty
+    bool designs = true;
+};
+
+Run runOnce(VirtualDisplay& display, const Pictures& pictures, const Subject& subject,
             std::chrono::seconds idle) {
     Run r;
     std::vector<std::string> environment = {
         display.displayVariable(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-        renderer.empty() ? "SDL_RENDER_DRIVER" : "SDL_RENDER_DRIVER=" + renderer};
-    ChildProcess program({windowProgram}, environment);
+        subject.renderer.empty() ? "SDL_RENDER_DRIVER" : "SDL_RENDER_DRIVER=" + subject.renderer};
+    ChildProcess program({subject.program}, environment);
     const unsigned long window = display.findWindow(program.pid(), 20s);
     if (window == 0) {
         r.problem = "no window";
@@ -199,6 +207,9 @@ Run runOnce(VirtualDisplay& display, const Pictures& pictures, const std::string
     r.blinking = between(start, end);
     r.residentBytes = end.residentBytes;
     r.threads = end.threads;
+    if (!subject.designs) {
+        return r;
+    }
 
     bool typed = display.xdotool({"key", "--delay", "20", "Return"});
     for (const char* answer : {"n", "9", "1000", "5"}) {
@@ -238,8 +249,8 @@ std::string medianText(const std::vector<Run>& runs, Figure figure, const char* 
     return values.empty() ? problem : format(f, median(values));
 }
 
-std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>& gl, int runs,
-                        int idleSeconds) {
+std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>& gl,
+                        const std::vector<Run>& limit, int runs, int idleSeconds) {
     const std::string idle = std::to_string(idleSeconds) + " s";
     const std::string atTitle = "molveran-window, cursor blinking: ";
     const std::string atRepeat = "molveran-window at the repeat prompt: ";
@@ -263,16 +274,29 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
     auto repeatWakeups = [](const Run& r) -> std::optional<double> {
         return r.atRepeatPrompt ? std::optional(r.atRepeatPrompt->wakeups) : std::nullopt;
     };
+    const std::string limitName = "the cursor's rectangle alone (limit)";
+    auto limitRow = [&](auto value, const char* f) {
+        return Row{"", "", limitName, medianText(limit, value, f)};
+    };
+    std::vector<double> limitCpu;
+    for (const Run& r : limit) {
+        if (std::optional<double> v = cpu(r)) {
+            limitCpu.push_back(*v);
+        }
+    }
     return {
         row(atTitle + "processor time per 10 s (idle " + idle + ", median of " +
                 std::to_string(runs) + ")",
             cpu, "%.0f ms"),
-        // The program's goal: twice a program that sends nothing but the cursor's rectangle
-        // at each blink (18 ms in 10 s, measured by hand on the same kind of display).
-        {"", "", "goal", "36 ms"},
+        limitRow(cpu, "%.0f ms"),
+        {"", "", "goal: twice the limit",
+         limitCpu.empty() ? "failed" : format("%.0f ms", 2 * median(limitCpu))},
         row(atTitle + "wake-ups a second", perSecond, "%.1f"),
+        limitRow(perSecond, "%.1f"),
         row(atTitle + "resident memory", memory, "%.1f MiB"),
+        limitRow(memory, "%.1f MiB"),
         row(atTitle + "threads", threads, "%.0f"),
+        limitRow(threads, "%.0f"),
         row(atRepeat + "wake-ups in " + idle, repeatWakeups, "%.0f"),
         {"", "", "goal", "0"},
     };
@@ -280,7 +304,7 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
 
 // "no X display" or the like in every row.
 std::vector<Row> rowsWithout(const std::string& why, int runs, int idleSeconds) {
-    std::vector<Row> rows = rowsOf({}, {}, runs, idleSeconds);
+    std::vector<Row> rows = rowsOf({}, {}, {}, runs, idleSeconds);
     for (Row& r : rows) {
         if (!r.ours.empty()) {
             r.ours = r.theirs = why;
@@ -306,18 +330,21 @@ std::vector<Row> windowRows(const Settings& settings) {
                            settings.idleSeconds);
     }
     std::fprintf(stderr,
-                 "measuring molveran-window on %s, software and GL renderers (%d runs each, "
-                 "alternately, 2 x %d s idle a run)...\n",
-                 display->displayVariable().c_str(), settings.runs, settings.idleSeconds);
+                 "measuring molveran-window on %s: its own drawing, SDL's GL renderer and the "
+                 "cursor's rectangle alone (%d runs each, alternately, up to 2 x %d s idle "
+                 "a run)...\n",
+                 display->displayVariable().c_str(), settings.windowRuns, settings.idleSeconds);
     const Pictures pictures;
-    std::vector<Run> software;
-    std::vector<Run> gl;
+    const std::vector<Subject> subjects = {
+        {windowProgram, "", true}, {windowProgram, "opengl", true}, {cursorLimit, "", false}};
+    std::vector<std::vector<Run>> runs(subjects.size());
     const auto idle = std::chrono::seconds(settings.idleSeconds);
-    for (int i = 0; i < settings.runs; ++i) {
-        software.push_back(runOnce(*display, pictures, "", idle));
-        gl.push_back(runOnce(*display, pictures, "opengl", idle));
+    for (int i = 0; i < settings.windowRuns; ++i) {
+        for (std::size_t s = 0; s < subjects.size(); ++s) {
+            runs[s].push_back(runOnce(*display, pictures, subjects[s], idle));
+        }
     }
-    return rowsOf(software, gl, settings.runs, settings.idleSeconds);
+    return rowsOf(runs[0], runs[1], runs[2], settings.windowRuns, settings.idleSeconds);
 }
 
 } // namespace measure

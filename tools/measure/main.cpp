@@ -17,9 +17,11 @@
 // Subjects that stand beside each other are run alternately (A B A B ...), so that drift on a
 // shared machine falls on each alike.
 //
-//   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--only SECTION] [--markdown]
+//   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--window-runs N]
+//                    [--only SECTION] [--markdown]
 //
-// --only runs one section of the table: terminal or window.
+// --only runs one section of the table: terminal or window. The window's subjects have runs of
+// their own (5 unless told), as each run waits 2 x S seconds.
 //
 // The programs are found beside this tool's build; dialog on PATH (a row says so when it is
 // missing).
@@ -362,13 +364,16 @@ int main(int argc, char** argv) {
             settings.idleSeconds = intArgument(argv[++i]);
         } else if (a == "--designs" && i + 1 < argc) {
             settings.designs = intArgument(argv[++i]);
+        } else if (a == "--window-runs" && i + 1 < argc) {
+            settings.windowRuns = intArgument(argv[++i]);
         } else if (a == "--only" && i + 1 < argc) {
             only = argv[++i];
         } else if (a == "--markdown") {
             markdown = true;
         } else {
             std::fprintf(stderr, "usage: molveran-measure [--runs N] [--idle-seconds S] "
-                                 "[--designs N] [--only terminal|window] [--markdown]\n");
+                                 "[--designs N] [--window-runs N] [--only terminal|window] "
+                                 "[--markdown]\n");
             return a == "--help" ? 0 : 2;
         }
     }

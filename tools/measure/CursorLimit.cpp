@@ -1,0 +1,156 @@
+// molveran-cursor-limit: the least a window can do to show the title screen with its cursor
+// blinking, for the figures of molveran-measure. It draws the title once, as molveran-window
+// shows it at the same size, and then at each change of the cursor's blink (every 8 frames of
+// the 70 Hz display) sends the cursor's rectangle alone, one request to the X server, and
+// nothing else. No toolkit, no renderer: plain Xlib, one thread.
+
+#include "Snapshot.h"
+#include "platform/BlinkClock.h"
+#include "platform/image/FrameRenderer.h"
+#include "platform/window/PictureArea.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using molveran::RgbImage;
+
+// The picture in the visual's pixel format, as an image the server can be sent.
+XImage* serverImage(Display* d, const RgbImage& picture) {
+    Visual* visual = DefaultVisual(d, DefaultScreen(d));
+    const int depth = DefaultDepth(d, DefaultScreen(d));
+    // 32 bits a pixel, whatever the depth: the server's ZPixmap format for 24 and 32.
+    auto* data = static_cast<char*>(std::malloc(picture.pixels.size() * 4));
+    XImage* image = XCreateImage(d, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
+                                 static_cast<unsigned>(picture.width),
+                                 static_cast<unsigned>(picture.height), 32, 0);
+    auto place = [](unsigned long value, unsigned long mask) {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        return (value * mask / 255) << shift;
+    };
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const molveran::Rgb& c = picture.at(x, y);
+            XPutPixel(image, x, y,
+                      place(c.r, visual->red_mask) | place(c.g, visual->green_mask) |
+                          place(c.b, visual->blue_mask));
+        }
+    }
+    return image;
+}
+
+// The smallest rectangle holding every pixel in which the pictures differ.
+molveran::PixelRect differingRect(const RgbImage& a, const RgbImage& b) {
+    int left = a.width;
+    int top = a.height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (!(a.at(x, y) == b.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return {};
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+} // namespace
+
+int main() {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        std::fprintf(stderr, "molveran-cursor-limit: cannot open the display\n");
+        return 1;
+    }
+    const int screen = DefaultScreen(d);
+    // The size molveran-window takes: twice the display's where the screen has room for it.
+    const int scale = DisplayWidth(d, screen) >= 2 * molveran::CanvasWidth &&
+                              DisplayHeight(d, screen) >= 2 * molveran::CanvasHeight
+                          ? 2
+                          : 1;
+    const int width = scale * molveran::CanvasWidth;
+    const int height = scale * molveran::CanvasHeight;
+
+    // The title with the cursor dark and lit, in the server's format only (the pictures they
+    // were made from are gone before the window opens).
+    XImage* phases[2] = {};
+    molveran::PixelRect cursor;
+    {
+        molveran::Frame frame = molveran::runSnapshot({}, MOLVERAN_CURSOR_LIMIT_DATA_DIR).frame;
+        frame.cursor.visible = true;
+        const RgbImage lit = molveran::windowPicture(molveran::renderFrame(frame), width, height);
+        frame.cursor.visible = false;
+        const RgbImage dark = molveran::windowPicture(molveran::renderFrame(frame), width, height);
+        cursor = differingRect(lit, dark);
+        phases[0] = serverImage(d, dark);
+        phases[1] = serverImage(d, lit);
+    }
+
+    Window window =
+        XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 0, 0);
+    XStoreName(d, window, "molveran-cursor-limit");
+    // Found by its process, as xdotool finds windows.
+    const long pid = getpid();
+    XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XSelectInput(d, window, ExposureMask);
+    XMapWindow(d, window);
+    GC gc = XCreateGC(d, window, 0, nullptr);
+
+    using Clock = molveran::BlinkClock::Clock;
+    const molveran::BlinkClock blink(Clock::now());
+    bool on = blink.phase(Clock::now()).cursorOn;
+    pollfd connection{ConnectionNumber(d), POLLIN, 0};
+    for (;;) {
+        while (XPending(d) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type == Expose) {
+                const XExposeEvent& e = event.xexpose;
+                XPutImage(d, window, gc, phases[on], e.x, e.y, e.x, e.y,
+                          static_cast<unsigned>(e.width), static_cast<unsigned>(e.height));
+            }
+        }
+        XFlush(d);
+        const Clock::time_point now = Clock::now();
+        const auto next = blink.nextChange(now, true, false).value_or(now + std::chrono::hours(1));
+        const int timeout =
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+        if (poll(&connection, 1, timeout) > 0) {
+            if ((connection.revents & (POLLHUP | POLLERR)) != 0) {
+                return 0;
+            }
+            continue;
+        }
+        const bool nowOn = blink.phase(Clock::now()).cursorOn;
+        if (nowOn != on && cursor.width > 0) {
+            on = nowOn;
+            XPutImage(d, window, gc, phases[on], cursor.x, cursor.y, cursor.x, cursor.y,
+                      static_cast<unsigned>(cursor.width), static_cast<unsigned>(cursor.height));
+        }
+    }
+}
