@@ -53,5 +53,8 @@ struct Settings {
 
 // The sections of the table, each in a file of its own.
 std::vector<Row> windowRows(const Settings& settings); // Window.cpp
+// The canvas in each way the terminal host shows it, beside img2sixel, zopflipng and chafa run
+// on a PNG of the same canvas; zopflipng, at seconds a run, in at most 3 of the runs.
+std::vector<Row> pictureRows(const Settings& settings); // Pictures.cpp
 
 } // namespace measure

@@ -11,6 +11,8 @@
 //
 //   - time and bytes a design of many designs typed ahead, in a sixel terminal and in one that
 //     gets the cell picture;
+//   - the canvas as a sixel, a PNG (kitty, iTerm2) and the cell picture, beside img2sixel,
+//     zopflipng and chafa -f symbols run on a PNG of the same canvas (Pictures.cpp);
 //   - molveran-window on an X display, idle with the cursor blinking and at the repeat prompt,
 //     beside the same program drawing through SDL's GL renderer (Window.cpp).
 //
@@ -20,11 +22,12 @@
 //   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--window-runs N]
 //                    [--only SECTION] [--markdown]
 //
-// --only runs one section of the table: terminal or window. The window's subjects have runs of
-// their own (5 unless told), as each run waits 2 x S seconds.
+// --only runs one section of the table: terminal, pictures or window. The window's subjects have
+// runs of their own (5 unless told), as each run waits 2 x S seconds.
 //
-// The programs are found beside this tool's build; dialog on PATH (a row says so when it is
-// missing).
+// The programs are found beside this tool's build; the neighbours on PATH: dialog, img2sixel
+// (Debian's libsixel-bin), zopflipng (zopfli), chafa, and ImageMagick's convert to decode
+// sixels (scripts/install-deps test installs them). A row says so when one is missing.
 
 #include "Measure.h"
 #include "support/PtyProgram.h"
@@ -371,14 +374,17 @@ int main(int argc, char** argv) {
         } else if (a == "--markdown") {
             markdown = true;
         } else {
-            std::fprintf(stderr, "usage: molveran-measure [--runs N] [--idle-seconds S] "
-                                 "[--designs N] [--window-runs N] [--only terminal|window] "
-                                 "[--markdown]\n");
+            std::fprintf(stderr,
+                         "usage: molveran-measure [--runs N] [--idle-seconds S] "
+                         "[--designs N] [--window-runs N] [--only terminal|pictures|window] "
+                         "[--markdown]\n");
             return a == "--help" ? 0 : 2;
         }
     }
     const std::vector<std::pair<std::string, std::vector<Row> (*)(const measure::Settings&)>>
-        sections = {{"terminal", terminalRows}, {"window", measure::windowRows}};
+        sections = {{"terminal", terminalRows},
+                    {"pictures", measure::pictureRows},
+                    {"window", measure::windowRows}};
     std::vector<Row> rows;
     bool known = only.empty();
     for (const auto& [name, measureSection] : sections) {
