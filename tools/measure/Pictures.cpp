@@ -67,12 +67,18 @@ Frame schematic() {
 
 // ---- The neighbours' programs --------------------------------------------------------------
 
+// The program of this name on PATH, or "" when there is none.
 std::string findProgram(const std::string& name) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        fs::path p = fs::path(dir) / name;
-        if (access(p.c_str(), X_OK) == 0) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        fs::path p = fs::path(dirs.substr(start, end - start)) / name;
+        if (end > start && access(p.c_str(), X_OK) == 0) {
             return p.string();
         }
+        start = end + 1;
     }
     return "";
 }
