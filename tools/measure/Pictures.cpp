@@ -7,7 +7,7 @@
 //     a 1 x 1 PNG, its start-up, so that its time can be read fairly;
 //   - the PNG of the kitty and iTerm2 images, beside zopflipng (its defaults) of our PNG: time
 //     and bytes; the kitty and iTerm2 escape sequences that carry it;
-//   - sixel and kitty at 1280 x 960 (twice the canvas);
+//   - sixel (decoded too) and kitty at 1280 x 960 (twice the canvas);
 //   - the cell picture of 80 x 30 cells worked out afresh, in true colour and in 256 colours,
 //     beside `chafa -f symbols --size 80x30` with `-c full` and `-c 256` (its other options at
 //     their defaults, which do not depend on the terminal once these are given): time and
@@ -17,10 +17,8 @@
 // shared machine does falls on each alike; each figure is the median of the runs.
 
 #include "Measure.h"
+#include "Snapshot.h"
 
-#include "control/DesignCycle.h"
-#include "platform/DataDirectory.h"
-#include "platform/MemoryHost.h"
 #include "platform/image/PngImage.h"
 #include "platform/terminal/CellPicture.h"
 #include "platform/terminal/PictureEncoding.h"
@@ -54,15 +52,11 @@ using Clock = std::chrono::steady_clock;
 
 // ---- The canvas ----------------------------------------------------------------------------
 
+// The canvas as molveran-snapshot makes it, waiting at the repeat prompt.
 Frame schematic() {
-    MemoryHost host;
-    host.type("\rN\r9\r1000\r5\r");
-    try {
-        runProgram(host, programDataDirectory());
-    } catch (const ScriptEnded&) {
-        // Waiting for Y or N: the picture is complete.
-    }
-    return host.lastFrame();
+    return runSnapshot(parseKeyScript("{Enter}N{Enter}9{Enter}1000{Enter}5{Enter}"),
+                       MOLVERAN_MEASURE_DATA_DIR)
+        .frame;
 }
 
 // ---- The neighbours' programs --------------------------------------------------------------
@@ -286,7 +280,9 @@ std::string timeBeside(const std::vector<double>& ours, const std::vector<double
     double m = median(ours);
     double w = median(whole);
     text += format(" (%.2f x", m / w);
-    if (!startUp.empty() && w > median(startUp)) {
+    // Only where the work stands out of the start-up: the difference of two times that each vary
+    // by milliseconds from run to run says nothing when it is small beside them.
+    if (!startUp.empty() && w - median(startUp) > w / 4) {
         text += format("; %.2f x of its work", m / (w - median(startUp)));
     }
     return text + ")";
@@ -391,6 +387,8 @@ std::vector<Row> pictureRows(const Settings& settings) {
 
     std::fprintf(stderr, "decoding the sixels...\n");
     const std::string ourWrong = wrongPixels(sixelImageOf(sixel), canvas);
+    const std::string ourWrongTwice =
+        wrongPixels(sixelImageOf(sixel2), scaleNearest(canvas, 1280, 960));
     const std::string theirWrong =
         theirSixel.empty() ? std::string() : wrongPixels(sixelImageOf(theirSixel), canvas);
 
@@ -434,8 +432,9 @@ std::vector<Row> pictureRows(const Settings& settings) {
                     timeAndBytes(kittyT, kitty.size()), "", ""});
     rows.push_back({"iTerm2 image of the canvas (the PNG in base64): time, bytes",
                     timeAndBytes(iterm2T, iterm2.size()), "", ""});
-    rows.push_back({"Sixel at 1280 x 960 (twice the canvas): time, bytes",
-                    timeAndBytes(sixel2T, sixel2.size()), "", ""});
+    rows.push_back({"Sixel at 1280 x 960 (twice the canvas): time, bytes, pixels decoded to the "
+                    "wrong colour",
+                    timeAndBytes(sixel2T, sixel2.size()) + ", " + ourWrongTwice, "", ""});
     rows.push_back(
         {"Kitty image at 1280 x 960: time, bytes", timeAndBytes(kitty2T, kitty2.size()), "", ""});
 
