@@ -626,6 +626,244 @@ TEST(TerminalPixels, InASmallerTerminalThePictureIsScaledDownAndTheTerminalAsked
     EXPECT_EQ(p.waitForExit(), 0);
 }
 
+// The size a sixel gives in its raster attributes ("1;1;width;height).
+PixelSize sixelSize(const std::string& sixel) {
+    PixelSize size;
+    std::size_t at = sixel.find("\"1;1;");
+    if (at != std::string::npos &&
+        std::sscanf(sixel.c_str() + at + 5, "%d;%d", &size.width, &size.height) != 2) {
+        size = {};
+    }
+    return size;
+}
+
+// The sizes of the pictures sent, in order.
+std::vector<PixelSize> pictureSizes(PictureMode mode, const std::string& output) {
+    std::vector<PixelSize> sizes;
+    if (mode == PictureMode::Sixel) {
+        for (const std::string& s : sixels(output)) {
+            sizes.push_back(sixelSize(s));
+        }
+    } else {
+        for (const std::vector<std::uint8_t>& png : kittyPictures(output)) {
+            RgbImage image = decodePngColours(png);
+            sizes.push_back({image.width, image.height});
+        }
+    }
+    return sizes;
+}
+
+// A terminal that shows pixels, made smaller at the repeat prompt: down to half the canvas's
+// size (where its text still reads) the picture is scaled into the room there is; below that,
+// and where no picture fits at all, the notice stands, naming the sizes and how to leave, and
+// keys wait until the picture is seen again. Where the window's pixels give no believable cell
+// size, the canvas is the cell picture, or that picture's notice.
+enum class Shown { Notice, Pixels, CellPicture };
+
+struct TooSmallCase {
+    const char* name;
+    PictureMode mode;
+    int rows, columns;
+    // The window's pixels after the resize; nullopt: the same cells, fewer of them.
+    std::optional<PixelSize> window;
+    Shown shown;
+    // For Notice: lines (or parts of them) it shows; for Pixels: the picture's size.
+    std::vector<std::string> lines;
+    PixelSize picture;
+};
+
+std::ostream& operator<<(std::ostream& os, const TooSmallCase& c) {
+    return os << c.name;
+}
+
+class TooSmallForAPicture : public ::testing::TestWithParam<TooSmallCase> {};
+
+TEST_P(TooSmallForAPicture, ShowsTheNoticeNotABlankScreen) {
+    const TooSmallCase& c = GetParam();
+    // At first large enough for the canvas at its own size.
+    const int rows = c.mode == PictureMode::Sixel ? 31 : 30;
+    PtyProgram::Options options =
+        c.mode == PictureMode::Sixel ? sixelTerminal(rows, 80) : kittyTerminal(rows, 80);
+    const PixelSize large{options.pixelWidth, options.pixelHeight};
+    PtyProgram p(program, options);
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return pictureSizes(c.mode, p.output()).size() == 1; }))
+        << p.screenText();
+    p.pump(100ms);
+    const std::size_t before = p.output().size();
+    if (c.window) {
+        p.resize(c.rows, c.columns, c.window->width, c.window->height);
+    } else {
+        p.resize(c.rows, c.columns);
+    }
+    switch (c.shown) {
+    case Shown::Notice:
+        ASSERT_TRUE(p.waitFor([&] {
+            return std::all_of(c.lines.begin(), c.lines.end(),
+                               [&](const std::string& line) { return p.shows(line); });
+        })) << p.screenText();
+        p.pump(100ms);
+        EXPECT_EQ(pictureSizes(c.mode, p.output().substr(before)).size(), 0u)
+            << "a picture under the notice";
+        break;
+    case Shown::Pixels: {
+        ASSERT_TRUE(p.waitFor([&] { return pictureSizes(c.mode, p.output()).size() == 2; }))
+            << p.screenText();
+        EXPECT_EQ(pictureSizes(c.mode, p.output()).back(), c.picture);
+        EXPECT_FALSE(p.shows("too small")) << p.screenText();
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+        return;
+    }
+    case Shown::CellPicture:
+        ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+        EXPECT_TRUE(p.shows("2N5089")) << p.screenText();
+        EXPECT_EQ(pictureSizes(c.mode, p.output().substr(before)).size(), 0u);
+        p.type("n");
+        EXPECT_EQ(p.waitForExit(), 0);
+        return;
+    }
+    // The N typed while the notice stands waits until the picture is seen again.
+    p.type("n");
+    p.pump(300ms);
+    EXPECT_FALSE(p.waitForExit(0ms)) << "the key acted unseen";
+    p.resize(rows, 80, large.width, large.height);
+    ASSERT_TRUE(p.waitFor([&] { return pictureSizes(c.mode, p.output()).size() == 2; }))
+        << p.screenText();
+    EXPECT_EQ(pictureSizes(c.mode, p.output()).back(), (PixelSize{CanvasWidth, CanvasHeight}));
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TooSmallForAPicture,
+    ::testing::Values(
+        // 80 x 2 and 3 x 3 cells hold no picture whose text reads, 10 x 30 none at all.
+        TooSmallCase{"SixelEightyByTwo",
+                     PictureMode::Sixel,
+                     2,
+                     80,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"The terminal is too small: 80 x 2. The schematic needs 40 x 16.",
+                      "The schematic is sharp at 80 x 31. Ctrl+C leaves."},
+                     {}},
+        TooSmallCase{"KittyEightyByTwo",
+                     PictureMode::Kitty,
+                     2,
+                     80,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"The terminal is too small: 80 x 2. The schematic needs 40 x 15.",
+                      "The schematic is sharp at 80 x 30. Ctrl+C leaves."},
+                     {}},
+        TooSmallCase{"SixelTenByThirty",
+                     PictureMode::Sixel,
+                     30,
+                     10,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"The", "terminal", "is too", "small:", "10 x 30.", "The", "schematic",
+                      "needs", "40 x 16.", "Ctrl+C", "leaves."},
+                     {}},
+        TooSmallCase{"KittyTenByThirty",
+                     PictureMode::Kitty,
+                     30,
+                     10,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"10 x 30.", "40 x 15.", "80 x 30.", "Ctrl+C", "leaves."},
+                     {}},
+        TooSmallCase{"SixelThreeByThree",
+                     PictureMode::Sixel,
+                     3,
+                     3,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"Ctr\nl+C\nlea\n"},
+                     {}},
+        TooSmallCase{
+            "KittyOneByOne", PictureMode::Kitty, 1, 1, std::nullopt, Shown::Notice, {"C\n"}, {}},
+        TooSmallCase{"KittyFourteenByOne",
+                     PictureMode::Kitty,
+                     1,
+                     14,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"Ctrl+C leaves."},
+                     {}},
+        // Half the canvas: the smallest picture shown, a row more for a sixel that keeps the
+        // last row free.
+        TooSmallCase{"SixelEightyByFifteen",
+                     PictureMode::Sixel,
+                     15,
+                     80,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"The terminal is too small: 80 x 15.", "The schematic needs 40 x 16.",
+                      "Ctrl+C leaves."},
+                     {}},
+        TooSmallCase{"SixelEightyBySixteen",
+                     PictureMode::Sixel,
+                     16,
+                     80,
+                     std::nullopt,
+                     Shown::Pixels,
+                     {},
+                     {320, 240}},
+        TooSmallCase{"KittyEightyByFifteen",
+                     PictureMode::Kitty,
+                     15,
+                     80,
+                     std::nullopt,
+                     Shown::Pixels,
+                     {},
+                     {320, 240}},
+        TooSmallCase{"KittyFortyByFifteen",
+                     PictureMode::Kitty,
+                     15,
+                     40,
+                     std::nullopt,
+                     Shown::Pixels,
+                     {},
+                     {320, 240}},
+        TooSmallCase{"KittyThirtyNineByFifteen",
+                     PictureMode::Kitty,
+                     15,
+                     39,
+                     std::nullopt,
+                     Shown::Notice,
+                     {"The schematic needs", "40 x 15.", "Ctrl+C leaves."},
+                     {}},
+        // A window of fewer pixels than cells gives no cell size: without the terminal's own
+        // answer, the canvas is the cell picture, or its notice where that does not fit.
+        TooSmallCase{"SixelWindowOfFewerPixelsThanCells",
+                     PictureMode::Sixel,
+                     31,
+                     80,
+                     PixelSize{40, 20},
+                     Shown::CellPicture,
+                     {},
+                     {}},
+        TooSmallCase{"SixelSmallWindowOfFewerPixelsThanCells",
+                     PictureMode::Sixel,
+                     20,
+                     80,
+                     PixelSize{40, 20},
+                     Shown::Notice,
+                     {"The terminal is too small: 80 x 20.", "The schematic needs 80 x 29.",
+                      "Ctrl+C leaves."},
+                     {}},
+        // The terminal's own cell size outranks the window's pixels.
+        TooSmallCase{"KittyWindowOfFewerPixelsThanCells",
+                     PictureMode::Kitty,
+                     15,
+                     80,
+                     PixelSize{40, 20},
+                     Shown::Pixels,
+                     {},
+                     {320, 240}}),
+    [](const ::testing::TestParamInfo<TooSmallCase>& info) { return info.param.name; });
+
 TEST(TerminalPixels, TheKittyImageIsTheCanvasAsACompressedPng) {
     PtyProgram p(program, kittyTerminal(30, 80));
     runDesign(p);

@@ -388,18 +388,24 @@ bool PtyProgram::waitForText(std::string_view text, std::chrono::milliseconds ti
 }
 
 void PtyProgram::resize(int rows, int columns) {
+    int width = 0;
+    int height = 0;
+    if (pixelWidth_ > 0 && pixelHeight_ > 0) {
+        // The same cells, more of them.
+        width = pixelWidth_ / std::max(1, screen_.columns()) * columns;
+        height = pixelHeight_ / std::max(1, screen_.rows()) * rows;
+    }
+    resize(rows, columns, width, height);
+}
+
+void PtyProgram::resize(int rows, int columns, int pixelWidth, int pixelHeight) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(columns);
-    if (pixelWidth_ > 0 && pixelHeight_ > 0) {
-        // The same cells, more of them.
-        ws.ws_xpixel =
-            static_cast<unsigned short>(pixelWidth_ / std::max(1, screen_.columns()) * columns);
-        ws.ws_ypixel =
-            static_cast<unsigned short>(pixelHeight_ / std::max(1, screen_.rows()) * rows);
-        pixelWidth_ = ws.ws_xpixel;
-        pixelHeight_ = ws.ws_ypixel;
-    }
+    ws.ws_xpixel = static_cast<unsigned short>(pixelWidth);
+    ws.ws_ypixel = static_cast<unsigned short>(pixelHeight);
+    pixelWidth_ = pixelWidth;
+    pixelHeight_ = pixelHeight;
     screen_.resize(rows, columns);
     ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH to the foreground group
 }

@@ -92,6 +92,9 @@ public:
 
     // Changes the terminal's size, as a window resize does (the program gets SIGWINCH).
     void resize(int rows, int columns);
+    // The same with the window's size in pixels as the terminal reports it after the resize
+    // (0 for none), where that is not simply more of the same cells.
+    void resize(int rows, int columns, int pixelWidth, int pixelHeight);
 
     // The program's process id, and signals to it.
     pid_t pid() const { return program_; }

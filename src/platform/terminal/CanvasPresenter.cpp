@@ -40,6 +40,7 @@ void CanvasPresenter::sendText() {
     }
     canvas_.reset();
     takePictureAway();
+    renderer_.setPictureTooSmall(std::nullopt);
     renderer_.setCells(*pendingText_);
     pendingText_.reset();
     showCells();
@@ -86,15 +87,29 @@ std::optional<CellSize> CanvasPresenter::cellSize() const {
     return capabilities_.cellSize(geometry_.windowCell);
 }
 
+// How the canvas is shown: as the terminal's capabilities say, but in cells where the largest
+// picture the terminal shows is smaller than the smallest picture shown.
+PictureMode CanvasPresenter::pictureMode(std::optional<CellSize> cell) const {
+    PictureMode mode = capabilities_.pictureMode(cell);
+    if (mode != PictureMode::Cells) {
+        PixelSize limit = capabilities_.pictureLimit(mode);
+        if (limit.width < smallestPicture.width || limit.height < smallestPicture.height) {
+            return PictureMode::Cells;
+        }
+    }
+    return mode;
+}
+
 void CanvasPresenter::showCanvas() {
     if (!canvas_ || !canvasChanged_) {
         return;
     }
     canvasChanged_ = false;
     std::optional<CellSize> cell = cellSize();
-    PictureMode mode = capabilities_.pictureMode(cell);
+    PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells) {
         takePictureAway();
+        renderer_.setPictureTooSmall(std::nullopt);
         // The canvas as a picture of symbols, one per text cell, printed characters as text.
         renderer_.setCells(canvasCells(cellPicture_.update(*canvas_), *canvas_));
         showCells();
@@ -118,7 +133,12 @@ void CanvasPresenter::showCanvas() {
         out_.requestSize({std::max(size.rows, full.rows), std::max(size.columns, full.columns)});
     }
     std::optional<PixelSize> limit = capabilities_.pictureLimit(mode);
+    if (!readable(picture_->place(size.rows, size.columns, *cell, limit))) {
+        showTooSmall(*cell);
+        return;
+    }
     noticeUp_ = false;
+    renderer_.setPictureTooSmall(std::nullopt);
     std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell, limit);
     if (!bytes.empty()) {
         out_.setCleanup(PixelPicture::removal(mode));
@@ -126,6 +146,28 @@ void CanvasPresenter::showCanvas() {
         // The screen was cleared for the picture: the text screen is drawn whole next time.
         renderer_.invalidate();
     }
+}
+
+// A terminal too small for a picture whose text reads (or for any picture): the cell picture
+// where the terminal holds that (a tiny font), else the notice, which names the smaller of the
+// sizes that show the one or the other.
+void CanvasPresenter::showTooSmall(CellSize cell) {
+    takePictureAway();
+    renderer_.setCells(canvasCells(cellPicture_.update(*canvas_), *canvas_));
+    renderer_.setPictureTooSmall(std::nullopt);
+    if (renderer_.fits()) {
+        showCells();
+        return;
+    }
+    const CellCount pixels = cellsFor(smallestPicture, cell, picture_->keepsLastRowFree());
+    const CellArea cells = renderer_.fewestCells();
+    CellArea needs{pixels.columns, pixels.rows};
+    if (cells.columns <= needs.columns && cells.rows <= needs.rows) {
+        needs = cells;
+    }
+    renderer_.setPictureTooSmall(needs);
+    // The terminal was asked to grow for the picture already.
+    showCells(false);
 }
 
 void CanvasPresenter::takePictureAway() {
@@ -140,7 +182,7 @@ void CanvasPresenter::takePictureAway() {
 // picture in characters.
 void CanvasPresenter::tellSchematicSizes() {
     std::optional<CellSize> cell = cellSize();
-    PictureMode mode = capabilities_.pictureMode(cell);
+    PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells || !cell) {
         renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, CanvasRows});
         return;
@@ -150,14 +192,17 @@ void CanvasPresenter::tellSchematicSizes() {
     renderer_.setSchematicSizes(CellArea{full.columns, full.rows}, std::nullopt);
 }
 
-void CanvasPresenter::showCells() {
+void CanvasPresenter::showCells(bool requestSize) {
     noticeUp_ = !renderer_.fits();
     if (noticeUp_) {
         tellSchematicSizes();
         // Not even with rows left out: ask for the size that shows the screen whole, where
         // the terminal allows that. The notice stands until the terminal is large enough.
-        out_.requestSize({std::max(renderer_.terminalRows(), renderer_.rowsNeeded()),
-                          std::max(renderer_.terminalColumns(), ScreenRenderer::columnsNeeded)});
+        if (requestSize) {
+            out_.requestSize(
+                {std::max(renderer_.terminalRows(), renderer_.rowsNeeded()),
+                 std::max(renderer_.terminalColumns(), ScreenRenderer::columnsNeeded)});
+        }
     }
     std::string bytes = renderer_.render();
     if (!bytes.empty()) {

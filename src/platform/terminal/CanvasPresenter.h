@@ -22,12 +22,13 @@ struct TerminalGeometry {
 };
 
 // Decides how the frames reach the terminal: the text screen in cells at once; the canvas as
-// one picture of pixels where the terminal shows pixels and its cell size is known, otherwise
-// as a picture in cells, and either only when the program is about to wait, so that a picture
-// drawn in many steps goes out once. Where the terminal allows it, it is asked to grow until it
-// holds what is shown; a picture is taken away again when the text screen returns, when the
-// terminal's state is lost, and at the end, and the session is told how to take it away in an
-// emergency.
+// one picture of pixels where the terminal shows pixels, its cell size is known and it holds a
+// picture whose text reads (smallestPicture), otherwise as a picture in cells (or the notice
+// of the size needed, where neither fits), and either only when the program is about to wait, so
+// that a picture drawn in many steps goes out once. Where the terminal allows it, it is asked to
+// grow until it holds what is shown; a picture is taken away again when the text screen returns,
+// when the terminal's state is lost, and at the end, and the session is told how to take it away in
+// an emergency.
 //
 // Pure: it writes through a TerminalOutput and is told of sizes and answers; it touches no
 // terminal itself.
@@ -79,9 +80,13 @@ public:
 
 private:
     std::optional<CellSize> cellSize() const;
+    PictureMode pictureMode(std::optional<CellSize> cell) const;
     void showCanvas();
+    void showTooSmall(CellSize cell);
     void takePictureAway();
-    void showCells();
+    // Shows the renderer's cells, or its notice (asking the terminal to grow for the cells, if
+    // `requestSize`).
+    void showCells(bool requestSize = true);
     // Tells the renderer what its notice says of the schematic.
     void tellSchematicSizes();
 

@@ -46,12 +46,21 @@ std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColum
     return p;
 }
 
-CellCount cellsForFullSize(CellSize cell, bool keepLastRowFree) {
+bool readable(const std::optional<PicturePlacement>& placement) {
+    return placement && placement->width >= smallestPicture.width &&
+           placement->height >= smallestPicture.height;
+}
+
+CellCount cellsFor(PixelSize picture, CellSize cell, bool keepLastRowFree) {
     if (cell.width <= 0 || cell.height <= 0) {
         return {};
     }
-    return {ceilDiv(CanvasHeight, cell.height) + (keepLastRowFree ? 1 : 0),
-            ceilDiv(CanvasWidth, cell.width)};
+    return {ceilDiv(picture.height, cell.height) + (keepLastRowFree ? 1 : 0),
+            ceilDiv(picture.width, cell.width)};
+}
+
+CellCount cellsForFullSize(CellSize cell, bool keepLastRowFree) {
+    return cellsFor({CanvasWidth, CanvasHeight}, cell, keepLastRowFree);
 }
 
 } // namespace molveran

@@ -31,11 +31,22 @@ std::optional<PicturePlacement> placePicture(int terminalRows, int terminalColum
                                              bool keepLastRowFree,
                                              std::optional<PixelSize> limit = std::nullopt);
 
-// The terminal size (rows, columns) in which the canvas is shown at its own size.
+// The smallest picture of the canvas shown: half its size each way, where its 8 x 16 text is
+// 4 x 8 pixels and still reads. A terminal too small for it shows the too-small notice (or the
+// cell picture, where that fits) rather than a picture whose values and question cannot be read,
+// or a speck.
+constexpr PixelSize smallestPicture{320, 240};
+
+// Whether the picture placed is one to show: at least smallestPicture.
+bool readable(const std::optional<PicturePlacement>& placement);
+
+// The terminal size (rows, columns) in which a picture of this size is shown.
 struct CellCount {
     int rows = 0;
     int columns = 0;
 };
+CellCount cellsFor(PixelSize picture, CellSize cell, bool keepLastRowFree);
+// ... the canvas at its own size.
 CellCount cellsForFullSize(CellSize cell, bool keepLastRowFree);
 
 } // namespace molveran

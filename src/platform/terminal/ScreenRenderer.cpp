@@ -78,11 +78,15 @@ std::optional<RowFit> ScreenRenderer::fitNow() const {
     return fitRows(repeatedRows(), cursorRow(), terminalRows_, fit_);
 }
 
+CellArea ScreenRenderer::fewestCells() const {
+    return {columnsNeeded, fewestRows(repeatedRows(), cursorRow())};
+}
+
 SizeNotice ScreenRenderer::noticeNow() const {
     SizeNotice notice;
     notice.terminal = {terminalColumns_, terminalRows_};
-    notice.needed = {columnsNeeded, fewestRows(repeatedRows(), cursorRow())};
-    notice.schematic = rows_ == CanvasRows;
+    notice.needed = pictureNeeds_.value_or(fewestCells());
+    notice.schematic = pictureNeeds_ || rows_ == CanvasRows;
     notice.sharpSchematic = sharpSchematic_;
     notice.characterSchematic = characterSchematic_;
     return notice;
@@ -97,7 +101,7 @@ void ScreenRenderer::setSchematicSizes(std::optional<CellArea> sharp,
 std::string ScreenRenderer::render() {
     std::string out;
     std::optional<RowFit> fit;
-    if (terminalColumns_ >= columnsNeeded) {
+    if (!pictureNeeds_ && terminalColumns_ >= columnsNeeded) {
         fit = fitNow();
     }
     if (!fit) {

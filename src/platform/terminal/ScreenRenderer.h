@@ -56,8 +56,17 @@ public:
     // Rows the current grid has (25 for the text screen, 30 for the canvas); shown whole in a
     // terminal with as many.
     int rowsNeeded() const { return rows_; }
-    // Whether the current grid can be shown, with rows left out where needed.
-    bool fits() const { return terminalColumns_ >= columnsNeeded && fitNow().has_value(); }
+    // Whether the current grid can be shown, with rows left out where needed (and no picture
+    // is too small, see setPictureTooSmall).
+    bool fits() const {
+        return !pictureNeeds_ && terminalColumns_ >= columnsNeeded && fitNow().has_value();
+    }
+    // The fewest cells the current grid can be shown in.
+    CellArea fewestCells() const;
+    // The screen on display is a picture of pixels that the terminal is too small for, which
+    // needs this many cells: the notice stands instead of any cells (and says so) until this is
+    // cleared with nullopt.
+    void setPictureTooSmall(std::optional<CellArea> needs) { pictureNeeds_ = needs; }
     // The rows left out of the grid last shown.
     const RowFit& rowFit() const { return fit_; }
     // What the notice says of the schematic: the terminal size that shows it sharp in pixels,
@@ -139,6 +148,7 @@ private:
     RowFit fit_;
     std::optional<CellArea> sharpSchematic_;
     std::optional<CellArea> characterSchematic_;
+    std::optional<CellArea> pictureNeeds_;
 
     // What is known of the terminal's own state; nullopt when unknown.
     std::optional<Place> at_;

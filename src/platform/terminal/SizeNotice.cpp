@@ -42,26 +42,60 @@ void wrap(const std::string& sentence, int width, std::vector<std::string>& out)
     }
 }
 
-} // namespace
+// The notice's sentences, in order, each with how much it is needed: the higher, the longer
+// it stays where the terminal has too few rows for all of them.
+struct Sentence {
+    std::string text;
+    int need;
+};
 
-std::vector<std::string> SizeNotice::lines(int width) const {
-    std::vector<std::string> sentences;
-    sentences.push_back("The terminal is too small: " + sizeText(terminal) + ".");
-    if (schematic) {
-        sentences.push_back("The schematic needs " + sizeText(needed) + ".");
+std::vector<Sentence> sentencesOf(const SizeNotice& n) {
+    std::vector<Sentence> sentences;
+    sentences.push_back({"The terminal is too small: " + sizeText(n.terminal) + ".", 2});
+    if (n.schematic) {
+        sentences.push_back({"The schematic needs " + sizeText(n.needed) + ".", 3});
     } else {
-        sentences.push_back("This screen needs " + sizeText(needed) + ".");
-        if (characterSchematic) {
-            sentences.push_back("The schematic needs " + sizeText(*characterSchematic) + ".");
+        sentences.push_back({"This screen needs " + sizeText(n.needed) + ".", 3});
+        if (n.characterSchematic) {
+            sentences.push_back(
+                {"The schematic needs " + sizeText(*n.characterSchematic) + ".", 1});
         }
     }
-    if (sharpSchematic) {
-        sentences.push_back("The schematic is sharp at " + sizeText(*sharpSchematic) + ".");
+    if (n.sharpSchematic) {
+        sentences.push_back({"The schematic is sharp at " + sizeText(*n.sharpSchematic) + ".", 0});
     }
-    sentences.push_back("Ctrl+C leaves.");
+    sentences.push_back({"Ctrl+C leaves.", 4});
+    return sentences;
+}
+
+// How the sentences are laid out in lines: a line (or more) each; as many whole ones to a line
+// as fit; or run on word by word.
+enum class Layout { LineEach, Packed, RunOn };
+
+// The sentences of at least this need, laid out in lines of `width`.
+std::vector<std::string> linesOf(const std::vector<Sentence>& sentences, int need, int width,
+                                 Layout layout) {
     std::vector<std::string> out;
-    for (const std::string& s : sentences) {
-        wrap(s, width, out);
+    std::string text;
+    for (const Sentence& s : sentences) {
+        if (s.need < need) {
+            continue;
+        }
+        if (layout == Layout::RunOn) {
+            text += (text.empty() ? "" : " ") + s.text;
+            continue;
+        }
+        std::vector<std::string> own;
+        wrap(s.text, width, own);
+        if (layout == Layout::Packed && own.size() == 1 && !out.empty() &&
+            out.back().size() + 1 + own[0].size() <= static_cast<std::size_t>(width)) {
+            out.back() += ' ' + own[0];
+        } else {
+            out.insert(out.end(), own.begin(), own.end());
+        }
+    }
+    if (layout == Layout::RunOn) {
+        wrap(text, width, out);
     }
     for (std::string& line : out) {
         std::replace(line.begin(), line.end(), unbroken, ' ');
@@ -69,9 +103,32 @@ std::vector<std::string> SizeNotice::lines(int width) const {
     return out;
 }
 
+} // namespace
+
+std::vector<std::string> SizeNotice::lines(int width) const {
+    return linesOf(sentencesOf(*this), 0, width, Layout::LineEach);
+}
+
+std::vector<std::string> SizeNotice::lines(int width, int rows) const {
+    const std::vector<Sentence> sentences = sentencesOf(*this);
+    std::vector<std::string> out = linesOf(sentences, 0, width, Layout::LineEach);
+    for (int need = 0; static_cast<int>(out.size()) > rows && need <= 4; ++need) {
+        for (Layout layout : {Layout::Packed, Layout::RunOn}) {
+            out = linesOf(sentences, need, width, layout);
+            if (static_cast<int>(out.size()) <= rows) {
+                break;
+            }
+        }
+    }
+    if (static_cast<int>(out.size()) > rows) {
+        out.resize(static_cast<std::size_t>(std::max(rows, 0)));
+    }
+    return out;
+}
+
 std::string SizeNotice::placed() const {
     std::string out;
-    const std::vector<std::string> text = lines(terminal.columns);
+    const std::vector<std::string> text = lines(terminal.columns, terminal.rows);
     const int count = static_cast<int>(text.size());
     int first = std::max(0, (terminal.rows - count) / 2);
     for (int i = 0; i < count && first + i < terminal.rows; ++i) {

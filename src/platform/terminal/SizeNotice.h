@@ -33,8 +33,14 @@ struct SizeNotice {
     // The terminal size that shows the schematic as characters, where that is how it is shown.
     std::optional<CellArea> characterSchematic;
 
-    // The lines of the notice, none longer than `width` (words are carried to the next line).
+    // The lines of the notice, none longer than `width` (words are carried to the next line),
+    // a sentence to a line.
     std::vector<std::string> lines(int width) const;
+    // The same in at most `rows` lines: the sentences run on where a line each is too many,
+    // and where even that is too many the least needed go (how large the schematic is sharp,
+    // the schematic's size beside another screen's, the terminal's own size, the size needed),
+    // so that "Ctrl+C leaves." stays to the last, cut only where not even it fits.
+    std::vector<std::string> lines(int width, int rows) const;
     // The bytes that write those lines on the terminal it names, once cleared: each line
     // centred, the block of them in the middle.
     std::string placed() const;

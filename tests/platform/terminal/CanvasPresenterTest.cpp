@@ -90,6 +90,17 @@ Frame canvasFrame(std::uint8_t colour = 4) {
     return f;
 }
 
+// A canvas with a diagonal line through every text row: no row of its cell picture repeats
+// the row above, so the cell picture needs all 30 rows.
+Frame fullCanvasFrame() {
+    Frame f;
+    f.mode = DisplayMode::Graphics;
+    for (int y = 0; y < CanvasHeight; ++y) {
+        f.pixel(y, y) = 15;
+    }
+    return f;
+}
+
 // A terminal of this many cells of 8 x 16 pixels.
 TerminalGeometry geometry(int rows, int columns) {
     return {{rows, columns}, CellSize{8, 16}};
@@ -248,6 +259,99 @@ TEST_F(Presenting, TheNoticeStandsOnlyWhereNothingFitsAndNamesTheSchematicsSize)
     EXPECT_TRUE(cells.showsNotice());
     EXPECT_NE(out.written().find("The schematic needs 80 x 30."), std::string::npos)
         << out.written();
+}
+
+// Below half the canvas's size the picture's text does not read: the terminal shows the cell
+// picture where it holds that (a tiny font), else the notice with the size of the smaller of
+// the two, never a blank screen or a speck. The terminal is asked to grow for the picture once.
+TEST_F(Presenting, ATerminalTooSmallForAPictureThatReadsShowsTheNoticeOrTheCellPicture) {
+    struct Case {
+        const char* what;
+        TerminalGeometry geometry;
+        // What shows: a picture of this width, the cell picture (0), or the notice (-1).
+        int shown;
+        std::vector<std::string> notice;
+        std::vector<TerminalSize> requests;
+    };
+    const Case cases[] = {
+        {"half the canvas", geometry(15, 80), 320, {}, {{30, 80}}},
+        {"a row less",
+         geometry(14, 80),
+         -1,
+         {"The terminal is too small: 80 x 14.", "The schematic needs 40 x 15.",
+          "The schematic is sharp at 80 x 30.", "Ctrl+C leaves."},
+         {{30, 80}}},
+        {"a column less than half",
+         geometry(15, 39),
+         -1,
+         {"The schematic needs 40 x 15."},
+         {{30, 80}}},
+        {"no picture at all", geometry(1, 1), -1, {"C"}, {{30, 80}}},
+        {"a speck",
+         geometry(2, 80),
+         -1,
+         {"The terminal is too small: 80 x 2. The schematic needs 40 x 15.",
+          "The schematic is sharp at 80 x 30. Ctrl+C leaves."},
+         {{30, 80}}},
+        // 80 x 30 cells of 4 x 6 are 320 x 180 pixels: a picture of 240 x 180.
+        {"a tiny font that holds the cell picture", {{30, 80}, CellSize{4, 6}}, 0, {}, {{80, 160}}},
+        {"a tiny font too small for the cell picture",
+         {{25, 80}, CellSize{4, 6}},
+         -1,
+         {"The terminal is too small: 80 x 25.", "The schematic needs 80 x 30.",
+          "The schematic is sharp at 160 x 80.", "Ctrl+C leaves."},
+         {{80, 160}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.clear();
+        CanvasPresenter p = make(c.geometry);
+        p.present(fullCanvasFrame());
+        p.aboutToWait();
+        EXPECT_EQ(p.showsNotice(), c.shown < 0);
+        EXPECT_EQ(p.picture() && p.picture()->shown(), c.shown > 0);
+        if (c.shown > 0) {
+            ASSERT_TRUE(p.picture()->placement());
+            EXPECT_EQ(p.picture()->placement()->width, c.shown);
+        } else {
+            EXPECT_EQ(out.written().find("\x1b_Ga=T"), std::string::npos) << "a picture sent";
+        }
+        if (c.shown == 0) {
+            EXPECT_EQ(p.renderer().rowsNeeded(), CanvasRows);
+            EXPECT_EQ(out.written().find("too small"), std::string::npos) << out.written();
+        }
+        for (const std::string& line : c.notice) {
+            EXPECT_NE(out.written().find(line), std::string::npos) << line << "\n" << out.written();
+        }
+        EXPECT_EQ(out.requests(), c.requests);
+        // Large enough again: the picture.
+        p.resized(geometry(30, 80));
+        EXPECT_FALSE(p.showsNotice());
+        ASSERT_TRUE(p.picture());
+        EXPECT_TRUE(p.picture()->shown());
+    }
+}
+
+// A terminal whose largest sixel is smaller than the smallest picture shown gets the cell
+// picture, and its notice names the size of that.
+TEST_F(Presenting, ASixelLimitBelowThePictureThatReadsGivesTheCellPicture) {
+    TerminalEnvironment env;
+    env.term = "xterm";
+    env.sixel = true;
+    TerminalCapabilities sixel{env};
+    sixel.take({Kind::GraphicsSettings, "?2;0;300;300"});
+    CanvasPresenter p(out, sixel, ScreenRenderer(ColorMode::TrueColor), geometry(31, 80));
+    p.present(fullCanvasFrame());
+    p.aboutToWait();
+    EXPECT_FALSE(p.picture());
+    EXPECT_FALSE(p.showsNotice());
+    EXPECT_EQ(p.renderer().rowsNeeded(), CanvasRows);
+    out.clear();
+    p.resized(geometry(24, 80));
+    EXPECT_TRUE(p.showsNotice());
+    EXPECT_NE(out.written().find("The schematic needs 80 x 30."), std::string::npos)
+        << out.written();
+    EXPECT_EQ(out.written().find("sharp"), std::string::npos) << out.written();
 }
 
 } // namespace
