@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace molveran {
@@ -195,8 +196,9 @@ TerminalCell CellPicture::match(const Surroundings& around, const Palette& palet
         float toA, toB; // the price of showing it in a, in b
     };
     std::vector<Stray> strays;
-    for (int i = 0; i < candidates; ++i) {
-        for (int j = i + 1; j < candidates; ++j) {
+    // Every price is at least 0, so a symbol that costs nothing cannot be beaten.
+    for (int i = 0; i < candidates && bestCost > 0; ++i) {
+        for (int j = i + 1; j < candidates && bestCost > 0; ++j) {
             const std::uint8_t a = order[static_cast<std::size_t>(i)];
             const std::uint8_t b = order[static_cast<std::size_t>(j)];
             Rows inB{};    // the pixels of colour b
@@ -237,6 +239,9 @@ TerminalCell CellPicture::match(const Surroundings& around, const Palette& palet
             const bool slantedA = slanted(inverse(inB), either);
             const bool slantedB = slanted(inB, either);
             for (const CellSymbol& s : cellSymbols(set_)) {
+                if (bestCost <= 0) {
+                    break;
+                }
                 // A line symbol only where the drawing reaches each edge that the symbol's line
                 // runs to, so that a straight line never turns into a corner that leads nowhere.
                 // A slanted line only for slanted drawing: none of its own straight runs is long.
@@ -309,10 +314,17 @@ TerminalCell CellPicture::match(const Surroundings& around, const Palette& palet
 }
 
 std::size_t CellPicture::SurroundingsHash::operator()(const Surroundings& s) const {
-    // FNV-1a over the pixels.
+    // The pixels eight at a time, each word multiplied in and folded (as FNV does byte by byte).
     std::uint64_t h = 14695981039346656037ull;
-    for (std::uint8_t p : s.pixels) {
-        h = (h ^ p) * 1099511628211ull;
+    std::size_t at = 0;
+    for (; at + 8 <= s.pixels.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.pixels.data() + at, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; at < s.pixels.size(); ++at) {
+        h = (h ^ s.pixels[at]) * 1099511628211ull;
     }
     return static_cast<std::size_t>(h);
 }
