@@ -31,7 +31,7 @@ void CanvasPresenter::take(const Frame& frame) {
         canvasChanged_ = true;
         return;
     }
-    pendingText_ = textCells(frame);
+    pendingText_ = textScreenOf(frame);
 }
 
 void CanvasPresenter::sendText() {
@@ -41,7 +41,7 @@ void CanvasPresenter::sendText() {
     canvas_.reset();
     takePictureAway();
     renderer_.setPictureTooSmall(std::nullopt);
-    renderer_.setCells(*pendingText_);
+    renderer_.setCells(textCells(*pendingText_));
     pendingText_.reset();
     showCells();
 }

@@ -5,6 +5,7 @@
 #include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/TerminalCapabilities.h"
+#include "platform/terminal/TerminalCell.h"
 #include "platform/terminal/TerminalOutput.h"
 
 #include <optional>
@@ -98,8 +99,9 @@ private:
     // The canvas to show, while the display shows the canvas.
     std::optional<Frame> canvas_;
     bool canvasChanged_ = false;
-    // The text screen taken and not yet sent.
-    std::optional<CellGrid> pendingText_;
+    // The text screen taken and not yet sent. It is made into cells when it goes out: the
+    // program's screen is taken after every operation, and most are replaced unsent.
+    std::optional<TextScreenCopy> pendingText_;
     std::optional<PixelPicture> picture_;
     bool noticeUp_ = false;
 };

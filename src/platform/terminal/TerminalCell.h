@@ -2,6 +2,7 @@
 
 #include "platform/Frame.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,8 +28,19 @@ struct CellGrid {
     Cursor cursor;
 };
 
-// The text screen of a frame as terminal cells: the code page 437 glyphs in Unicode, the
-// background already reduced to 0-7.
+// The text screen of a frame as it stands (its cells, palette and cursor; about 8 KB): cheap to
+// take at every change, and made into terminal cells only when it goes out.
+struct TextScreenCopy {
+    std::array<TextCell, TextColumns * TextRows> text{};
+    Palette palette{};
+    Cursor cursor;
+};
+
+TextScreenCopy textScreenOf(const Frame& frame);
+
+// The text screen as terminal cells: the code page 437 glyphs in Unicode, the background
+// already reduced to 0-7.
+CellGrid textCells(const TextScreenCopy& screen);
 CellGrid textCells(const Frame& frame);
 // The canvas's cell picture (80 x 30, as CellPicture makes it) with the frame's palette and
 // cursor.
