@@ -1,6 +1,9 @@
 # The Debian package of everything `cmake --install` puts under the prefix, made by CPack:
 #   cmake --build --preset package --target package  ->  build/package/molveran_<version>_<arch>.deb
-# Its dependencies are the shared libraries the programs link, as dpkg-shlibdeps finds them.
+# Its dependencies are the shared libraries the programs link, as dpkg-shlibdeps finds them, and
+# chafa, which the terminal programs load by its soname when a picture first needs its terminal
+# database (src/platform/terminal/TerminalDatabase.cpp): 1.8.0 is the first to know the kitty
+# and iTerm2 protocols. (Without it the variables say nothing and the terminal's answers decide.)
 set(MOLVERAN_PACKAGE_MAINTAINER "molveran maintainers <maintainers@molveran.invalid>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -31,6 +34,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libchafa0 (>= 1.8.0)")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ngspice)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -12,6 +12,7 @@
 #include "support/PtyProgram.h"
 #include "support/ScreenText.h"
 #include "support/SixelDecoding.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -1066,6 +1067,54 @@ TEST(TerminalAnswers, ATerminalThatNeverAnswersHoldsTheStartBackOnlyBriefly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     p.type("\x03");
     ASSERT_TRUE(p.waitForText("*Break*")) << p.screenText();
+}
+
+// The libraries mapped into the program whose names contain `name`.
+bool maps(const PtyProgram& p, std::string_view name) {
+    std::ifstream in("/proc/" + std::to_string(p.pid()) + "/maps");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(name) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(TerminalAnswers, ChafaIsLoadedOnlyWhenThePictureNeedsItsTerminalDatabase) {
+    // kitty known by its variables alone: the terminal answers nothing.
+    PtyProgram::Options o = terminal(30, 80, {"TERM=xterm-kitty"});
+    o.pixelWidth = 80 * 8;
+    o.pixelHeight = 30 * 16;
+    o.answers = PtyProgram::Options::Answers{"", "", "", 0ms, "", ""};
+    PtyProgram p(program, o);
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    EXPECT_FALSE(maps(p, "libchafa")) << "the title loaded chafa";
+    EXPECT_FALSE(maps(p, "libglib")) << "the title loaded glib";
+    runDesign(p);
+    ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); }, 5s))
+        << p.screenText();
+    EXPECT_TRUE(maps(p, "libchafa"));
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+TEST(TerminalAnswers, WhereChafaCannotBeLoadedTheVariablesSayNothing) {
+    // A file of chafa's name that is no library comes first on the search path.
+    test::TempDirectory libraries("molveran-nochafa");
+    libraries.writeBytes("libchafa.so.0", "not a library");
+    PtyProgram::Options o =
+        terminal(30, 80, {"TERM=xterm-kitty", "LD_LIBRARY_PATH=" + libraries.path().string()});
+    o.pixelWidth = 80 * 8;
+    o.pixelHeight = 30 * 16;
+    o.answers = PtyProgram::Options::Answers{"", "", "", 0ms, "", ""};
+    PtyProgram p(program, o);
+    runDesign(p);
+    ASSERT_TRUE(p.waitForText("2N5089")) << "the cell picture's labels: " << p.screenText();
+    ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
+    EXPECT_TRUE(kittyPictures(p.output()).empty());
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
 }
 
 } // namespace

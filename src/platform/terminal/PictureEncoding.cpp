@@ -4,8 +4,6 @@
 #include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/VtSequences.h"
 
-#include <glib.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -131,10 +129,32 @@ std::string iterm2Image(const CanvasImage& image) {
            "px;preserveAspectRatio=0:" + base64(png) + "\a";
 }
 
+// Base64 (RFC 4648, with padding) of our own: the one thing glib was linked for, and glib's
+// loading would cost every start.
 std::string base64(std::span<const std::uint8_t> bytes) {
-    gchar* encoded = g_base64_encode(bytes.data(), bytes.size());
-    std::string out(encoded);
-    g_free(encoded);
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 |
+                                static_cast<std::uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2];
+        out += alphabet[v >> 18];
+        out += alphabet[(v >> 12) & 63];
+        out += alphabet[(v >> 6) & 63];
+        out += alphabet[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
+        if (rest == 2) {
+            v |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+        }
+        out += alphabet[v >> 18];
+        out += alphabet[(v >> 12) & 63];
+        out += rest == 2 ? alphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
     return out;
 }
 

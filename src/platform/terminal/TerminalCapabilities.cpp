@@ -1,8 +1,7 @@
 #include "platform/terminal/TerminalCapabilities.h"
 
+#include "platform/terminal/TerminalDatabase.h"
 #include "platform/terminal/VtSequences.h"
-
-#include <chafa.h>
 
 #include <algorithm>
 #include <charconv>
@@ -85,6 +84,15 @@ std::optional<PictureMode> pictureModeNamed(std::string_view name) {
 }
 
 TerminalEnvironment TerminalEnvironment::from(char** envp) {
+    TerminalEnvironment env = withoutDatabase(envp);
+    const TerminalDatabaseAnswer answer = askTerminalDatabase(envp);
+    env.kitty = answer.kitty;
+    env.iterm2 = answer.iterm2;
+    env.sixel = answer.sixel;
+    return env;
+}
+
+TerminalEnvironment TerminalEnvironment::withoutDatabase(char** envp) {
     TerminalEnvironment env;
     env.term = std::string(variable(envp, "TERM"));
     std::string_view term = env.term;
@@ -92,20 +100,42 @@ TerminalEnvironment TerminalEnvironment::from(char** envp) {
         !variable(envp, "TMUX").empty() || term.starts_with("tmux") || term.starts_with("screen");
     env.linuxConsole = term == "linux" || term.starts_with("linux-");
     env.mlterm = term.starts_with("mlterm") || !variable(envp, "MLTERM").empty();
-
-    // chafa's terminal database: what the variables say about the terminal's graphics.
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), envp);
-    if (info != nullptr) {
-        env.kitty = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1);
-        env.iterm2 = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE);
-        env.sixel = chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS);
-        chafa_term_info_unref(info);
-    }
     return env;
 }
 
 TerminalCapabilities::TerminalCapabilities(TerminalEnvironment environment)
     : environment_(std::move(environment)) {}
+
+TerminalCapabilities TerminalCapabilities::fromEnvironment(char** envp) {
+    TerminalCapabilities capabilities(TerminalEnvironment::withoutDatabase(envp));
+    std::vector<std::string> variables;
+    for (char** e = envp; e != nullptr && *e != nullptr; ++e) {
+        variables.emplace_back(*e);
+    }
+    capabilities.databaseVariables_ = std::move(variables);
+    return capabilities;
+}
+
+const TerminalEnvironment& TerminalCapabilities::environment() const {
+    askDatabase();
+    return environment_;
+}
+
+void TerminalCapabilities::askDatabase() const {
+    if (!databaseVariables_) {
+        return;
+    }
+    std::vector<char*> envp;
+    for (std::string& v : *databaseVariables_) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    const TerminalDatabaseAnswer answer = askTerminalDatabase(envp.data());
+    environment_.kitty = answer.kitty;
+    environment_.iterm2 = answer.iterm2;
+    environment_.sixel = answer.sixel;
+    databaseVariables_.reset();
+}
 
 std::string TerminalCapabilities::queryBytes() {
     std::string q;
@@ -229,6 +259,7 @@ PictureMode TerminalCapabilities::pictureMode(std::optional<CellSize> cellSize) 
     if (environment_.multiplexer || environment_.linuxConsole || !cellSize) {
         return PictureMode::Cells;
     }
+    askDatabase();
     if (kitty_ || (!answered_ && environment_.kitty)) {
         return PictureMode::Kitty;
     }

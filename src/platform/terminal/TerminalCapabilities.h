@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace molveran {
 
@@ -28,7 +29,7 @@ bool plausibleCellSize(CellSize cell);
 constexpr PixelSize pictureBound{4096, 3072};
 
 // What the environment says about the terminal: its variables, and what chafa's terminal
-// database makes of them (it knows terminals by their variables but never asks them).
+// database makes of them (askTerminalDatabase).
 struct TerminalEnvironment {
     std::string term;
     bool multiplexer = false;  // inside tmux or screen: pixels and pixel sizes cannot be trusted
@@ -40,6 +41,8 @@ struct TerminalEnvironment {
 
     // From an environment block such as environ (NAME=value strings, null at the end).
     static TerminalEnvironment from(char** envp);
+    // The same without asking the database: kitty, iterm2 and sixel are left false.
+    static TerminalEnvironment withoutDatabase(char** envp);
 };
 
 // What the terminal can show, from its answers to one batch of queries at start and from the
@@ -53,8 +56,15 @@ struct TerminalEnvironment {
 class TerminalCapabilities {
 public:
     explicit TerminalCapabilities(TerminalEnvironment environment);
+    // The terminal an environment block describes: the variables are read now, and chafa's
+    // database is asked what they say of pixels only when that is first needed (the picture
+    // mode), so that the program's start does not wait for chafa to load.
+    static TerminalCapabilities fromEnvironment(char** envp);
 
-    const TerminalEnvironment& environment() const { return environment_; }
+    // What the environment says, the database's answer included (asked now if it was not).
+    const TerminalEnvironment& environment() const;
+    // TERM names the Linux console (the database is not asked).
+    bool linuxConsole() const { return environment_.linuxConsole; }
 
     // Whether to ask at all: not inside a multiplexer (which answers for itself, not for the
     // terminal around it) nor on the Linux console (which would show the kitty query as text).
@@ -106,7 +116,13 @@ public:
     std::optional<PictureMode> chosenPictureMode() const { return chosen_; }
 
 private:
-    TerminalEnvironment environment_;
+    // Asks the database about the variables kept for it, once.
+    void askDatabase() const;
+
+    // Complete once the database has been asked (at once where it was given whole).
+    mutable TerminalEnvironment environment_;
+    // The environment block's strings, kept until the database is asked about them.
+    mutable std::optional<std::vector<std::string>> databaseVariables_;
     bool answered_ = false;
     bool sixel_ = false;
     bool kitty_ = false;

@@ -43,10 +43,9 @@ void endBySignal(int signal) {
 class TerminalHost::Driver {
 public:
     explicit Driver(std::optional<PictureMode> picture)
-        : capabilities_(chosen(TerminalEnvironment::from(environ), picture)),
-          session_(knowsCursorShapes(environment("TERM"))),
+        : capabilities_(chosen(picture)), session_(knowsCursorShapes(environment("TERM"))),
           presenter_(session_, capabilities_, makeRenderer(), geometry()) {
-        if (capabilities_.environment().linuxConsole) {
+        if (capabilities_.linuxConsole()) {
             presenter_.setSymbolSet(SymbolSet::Cp437);
         }
         session_.enter();
@@ -125,9 +124,8 @@ public:
     }
 
 private:
-    static TerminalCapabilities chosen(TerminalEnvironment environment,
-                                       std::optional<PictureMode> picture) {
-        TerminalCapabilities capabilities(std::move(environment));
+    static TerminalCapabilities chosen(std::optional<PictureMode> picture) {
+        TerminalCapabilities capabilities = TerminalCapabilities::fromEnvironment(environ);
         capabilities.choosePictureMode(picture);
         return capabilities;
     }

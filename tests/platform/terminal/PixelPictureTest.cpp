@@ -190,6 +190,17 @@ TEST(PictureEncoding, Base64) {
         std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
         EXPECT_EQ(base64(bytes), encoded) << plain;
     }
+    // Every byte value, in every position of a group of three and with each length of the last
+    // group, comes back through glib's decoder.
+    std::vector<std::uint8_t> all(256);
+    for (int b = 0; b < 256; ++b) {
+        all[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+    }
+    for (std::size_t skip = 0; skip < 3; ++skip) {
+        std::vector<std::uint8_t> bytes(all.begin() + static_cast<std::ptrdiff_t>(skip), all.end());
+        EXPECT_EQ(unbase64(base64(bytes)), bytes) << skip;
+    }
+    EXPECT_EQ(base64(std::vector<std::uint8_t>{0xfb, 0xff, 0xbf}), "+/+/");
 }
 
 TEST(PictureEncoding, WholeMultiplesRepeatEachPixelAlikeAndPadWithBlack) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace molveran {
@@ -11,13 +12,32 @@ namespace {
 
 using Kind = TerminalReply::Kind;
 
-TerminalEnvironment environmentOf(std::vector<std::string> variables) {
-    std::vector<char*> envp;
-    for (std::string& v : variables) {
-        envp.push_back(v.data());
+// An environment block such as environ of the variables (NAME=value), null at the end.
+class EnvironmentBlock {
+public:
+    explicit EnvironmentBlock(std::vector<std::string> variables)
+        : variables_(std::move(variables)) {
+        for (std::string& v : variables_) {
+            pointers_.push_back(v.data());
+        }
+        pointers_.push_back(nullptr);
     }
-    envp.push_back(nullptr);
-    return TerminalEnvironment::from(envp.data());
+    char** envp() { return pointers_.data(); }
+    // Writes over every variable, as a program that changed its environment later would.
+    void overwrite() {
+        for (std::string& v : variables_) {
+            std::fill(v.begin(), v.end(), 'X');
+        }
+    }
+
+private:
+    std::vector<std::string> variables_;
+    std::vector<char*> pointers_;
+};
+
+TerminalEnvironment environmentOf(std::vector<std::string> variables) {
+    EnvironmentBlock block(std::move(variables));
+    return TerminalEnvironment::from(block.envp());
 }
 
 TEST(TerminalEnvironment, WhatTheVariablesSay) {
@@ -36,13 +56,19 @@ TEST(TerminalEnvironment, WhatTheVariablesSay) {
         {{"TERM=linux"}, false, true, false, false, false},
     };
     for (const Case& c : cases) {
-        TerminalEnvironment env = environmentOf(c.variables);
         SCOPED_TRACE(c.variables[0] + (c.variables.size() > 1 ? " " + c.variables[1] : ""));
-        EXPECT_EQ(env.multiplexer, c.multiplexer);
-        EXPECT_EQ(env.linuxConsole, c.linuxConsole);
-        EXPECT_EQ(env.kitty, c.kitty);
-        EXPECT_EQ(env.iterm2, c.iterm2);
-        EXPECT_EQ(env.sixel, c.sixel);
+        EnvironmentBlock block(c.variables);
+        // At once, and as the program takes it (the database asked when it is needed).
+        const TerminalCapabilities deferred = TerminalCapabilities::fromEnvironment(block.envp());
+        EXPECT_EQ(deferred.linuxConsole(), c.linuxConsole);
+        for (const TerminalEnvironment& env :
+             {environmentOf(c.variables), deferred.environment()}) {
+            EXPECT_EQ(env.multiplexer, c.multiplexer);
+            EXPECT_EQ(env.linuxConsole, c.linuxConsole);
+            EXPECT_EQ(env.kitty, c.kitty);
+            EXPECT_EQ(env.iterm2, c.iterm2);
+            EXPECT_EQ(env.sixel, c.sixel);
+        }
     }
 }
 
@@ -182,10 +208,16 @@ class TerminalPictureModes : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(TerminalPictureModes, Decide) {
     const ModeCase& c = GetParam();
     TerminalCapabilities caps(environmentOf(c.variables));
+    // The program's own: the database is asked only when the mode is first needed.
+    EnvironmentBlock block(c.variables);
+    TerminalCapabilities deferred = TerminalCapabilities::fromEnvironment(block.envp());
+    block.overwrite(); // the block is read at once, not when the database is asked
     for (const TerminalReply& r : c.replies) {
         caps.take(r);
+        deferred.take(r);
     }
     EXPECT_EQ(pictureModeName(caps.pictureMode(c.cell)), pictureModeName(c.mode));
+    EXPECT_EQ(pictureModeName(deferred.pictureMode(c.cell)), pictureModeName(c.mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalPictureModes, ::testing::ValuesIn(modeCases),
