@@ -22,7 +22,8 @@
 //   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--window-runs N]
 //                    [--only SECTION] [--markdown]
 //
-// --only runs one section of the table: terminal, pictures or window. The window's subjects have
+// --only runs one section of the table: terminal, pictures or window; or startup, the start-up
+// times alone (rows of the terminal section, for work on start-up). The window's subjects have
 // runs of their own (5 unless told), as each run waits 2 x S seconds.
 //
 // The programs are found beside this tool's build; the neighbours on PATH: dialog, img2sixel
@@ -284,10 +285,33 @@ int intArgument(const char* text) {
     return static_cast<int>(v);
 }
 
+// The program and its neighbours in the terminal: itself, ncurses and dialog where installed.
+std::vector<Subject> terminalSubjects(const std::string& dialog) {
+    std::vector<Subject> subjects = {{{program}, titleShown}, {{ncursesTitle}, titleShown}};
+    if (!dialog.empty()) {
+        subjects.push_back({dialogArgs(dialog), dialogShown});
+    }
+    return subjects;
+}
+
+// The time from start to the complete title screen, beside dialog and ncurses.
+std::vector<Row> startupRows(const measure::Settings& settings) {
+    const std::string dialog = findDialog();
+    std::fprintf(stderr, "measuring start-up times (%d runs each, alternately)...\n",
+                 settings.runs);
+    auto startTimes = startupTimes(terminalSubjects(dialog), settings.runs);
+    std::vector<double> dialogStart = dialog.empty() ? std::vector<double>{} : startTimes[2];
+    const std::string runsText = " (median of " + std::to_string(settings.runs) + ")";
+    return {
+        {"Time from start to the complete title screen" + runsText, msText(startTimes[0]),
+         dialog.empty() ? "dialog not installed" : "dialog --msgbox", msText(dialogStart)},
+        {"", "", "ncurses, the same cells", msText(startTimes[1])},
+    };
+}
+
 // The program in a pseudo-terminal, beside ncurses and dialog.
 std::vector<Row> terminalRows(const measure::Settings& settings) {
     const std::string dialog = findDialog();
-    const int runs = settings.runs;
     const int idleSeconds = settings.idleSeconds;
     const int typedDesigns = settings.designs;
     const auto idle = std::chrono::seconds(idleSeconds);
@@ -296,15 +320,7 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
     ScreenBytes ours = screenBytes(program);
     ScreenBytes curses = screenBytes(ncursesTitle);
 
-    std::fprintf(stderr, "measuring start-up times (%d runs each, alternately)...\n", runs);
-    std::vector<Subject> subjects = {{{program}, titleShown}, {{ncursesTitle}, titleShown}};
-    if (!dialog.empty()) {
-        subjects.push_back({dialogArgs(dialog), dialogShown});
-    }
-    auto startTimes = startupTimes(subjects, runs);
-    const auto& ourStart = startTimes[0];
-    const auto& cursesStart = startTimes[1];
-    std::vector<double> dialogStart = dialog.empty() ? std::vector<double>{} : startTimes[2];
+    std::vector<Row> startup = startupRows(settings);
 
     std::fprintf(stderr, "measuring %d designs typed ahead (sixel, cells)...\n", typedDesigns);
     TypedAhead sixelAhead = designsTypedAhead(sixelTerminal(), typedDesigns);
@@ -317,14 +333,13 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
     std::fprintf(stderr, "measuring peak memory...\n");
     // Each subject in turn, as above.
     std::vector<std::size_t> peaks;
-    for (const Subject& subject : subjects) {
+    for (const Subject& subject : terminalSubjects(dialog)) {
         peaks.push_back(peakAtPrompt(subject.argv, subject.shown));
     }
     const std::size_t titlePeak = peaks[0];
     const std::size_t cursesPeak = peaks[1];
     const std::size_t dialogPeak = dialog.empty() ? 0 : peaks[2];
 
-    const std::string runsText = " (median of " + std::to_string(runs) + ")";
     const std::string idleText = std::to_string(idleSeconds) + " s";
     const std::string noDialog = "dialog not installed";
     return {
@@ -332,9 +347,8 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
          "ncurses, the same change", bytesText(curses.typed, curses.ok)},
         {"Bytes sent for the whole title screen (from start)", bytesText(ours.title, ours.ok),
          "ncurses, the same cells", bytesText(curses.title, curses.ok)},
-        {"Time from start to the complete title screen" + runsText, msText(ourStart),
-         dialog.empty() ? noDialog : "dialog --msgbox", msText(dialogStart)},
-        {"", "", "ncurses, the same cells", msText(cursesStart)},
+        startup[0],
+        startup[1],
         {"Processor time while idle " + idleText + " at the title's line prompt",
          atTitle.seconds < 0 ? "failed" : format("%.6f s", atTitle.seconds), "target", "0 s"},
         {"Processor time while idle " + idleText + " at the repeat prompt (canvas)",
@@ -374,21 +388,26 @@ int main(int argc, char** argv) {
         } else if (a == "--markdown") {
             markdown = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: molveran-measure [--runs N] [--idle-seconds S] "
-                         "[--designs N] [--window-runs N] [--only terminal|pictures|window] "
-                         "[--markdown]\n");
+            std::fprintf(stderr, "usage: molveran-measure [--runs N] [--idle-seconds S] "
+                                 "[--designs N] [--window-runs N] "
+                                 "[--only terminal|startup|pictures|window] "
+                                 "[--markdown]\n");
             return a == "--help" ? 0 : 2;
         }
     }
-    const std::vector<std::pair<std::string, std::vector<Row> (*)(const measure::Settings&)>>
-        sections = {{"terminal", terminalRows},
-                    {"pictures", measure::pictureRows},
-                    {"window", measure::windowRows}};
+    struct Section {
+        std::string name;
+        std::vector<Row> (*rows)(const measure::Settings&);
+        bool partOfAnother; // run alone only (--only), its rows being another section's too
+    };
+    const std::vector<Section> sections = {{"terminal", terminalRows, false},
+                                           {"startup", startupRows, true},
+                                           {"pictures", measure::pictureRows, false},
+                                           {"window", measure::windowRows, false}};
     std::vector<Row> rows;
     bool known = only.empty();
-    for (const auto& [name, measureSection] : sections) {
-        if (only.empty() || only == name) {
+    for (const auto& [name, measureSection, partOfAnother] : sections) {
+        if (only.empty() ? !partOfAnother : only == name) {
             known = true;
             std::vector<Row> more = measureSection(settings);
             rows.insert(rows.end(), more.begin(), more.end());
