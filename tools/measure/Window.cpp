@@ -204,6 +204,10 @@ Run runOnce(VirtualDisplay& display, const Pictures& pictures, const Subject& su
     Sample start = sample(program.pid());
     std::this_thread::sleep_for(idle);
     Sample end = sample(program.pid());
+    if (end.tasks.empty()) {
+        r.problem = "the program ended";
+        return r;
+    }
     r.blinking = between(start, end);
     r.residentBytes = end.residentBytes;
     r.threads = end.threads;
@@ -223,7 +227,12 @@ Run runOnce(VirtualDisplay& display, const Pictures& pictures, const Subject& su
     std::this_thread::sleep_for(settle);
     start = sample(program.pid());
     std::this_thread::sleep_for(idle);
-    r.atRepeatPrompt = between(start, sample(program.pid()));
+    end = sample(program.pid());
+    if (end.tasks.empty()) {
+        r.problem = "the program ended";
+        return r;
+    }
+    r.atRepeatPrompt = between(start, end);
 
     // N at the repeat prompt ends the program; it is stopped when it does not.
     display.xdotool({"type", "--", "n"});
@@ -234,9 +243,13 @@ Run runOnce(VirtualDisplay& display, const Pictures& pictures, const Subject& su
 // ---- The rows ------------------------------------------------------------------------------
 
 // The medians of the runs that have the figure, as text, or the problem of the first that has
-// none.
+// none; `none` where nothing ran.
 template <typename Figure>
-std::string medianText(const std::vector<Run>& runs, Figure figure, const char* f) {
+std::string medianText(const std::vector<Run>& runs, Figure figure, const char* f,
+                       const std::string& none) {
+    if (runs.empty()) {
+        return none;
+    }
     std::vector<double> values;
     std::string problem = "failed";
     for (const Run& r : runs) {
@@ -249,14 +262,17 @@ std::string medianText(const std::vector<Run>& runs, Figure figure, const char* 
     return values.empty() ? problem : format(f, median(values));
 }
 
+// The rows of the runs; `none` in place of each figure where nothing could run (no display).
 std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>& gl,
-                        const std::vector<Run>& limit, int runs, int idleSeconds) {
+                        const std::vector<Run>& limit, int runs, int idleSeconds,
+                        const std::string& none = "failed") {
     const std::string idle = std::to_string(idleSeconds) + " s";
     const std::string atTitle = "molveran-window, cursor blinking: ";
     const std::string atRepeat = "molveran-window at the repeat prompt: ";
     const std::string beside = "SDL's GL renderer";
     auto row = [&](const std::string& figure, auto value, const char* f) {
-        return Row{figure, medianText(software, value, f), beside, medianText(gl, value, f)};
+        return Row{figure, medianText(software, value, f, none), beside,
+                   medianText(gl, value, f, none)};
     };
     auto cpu = [&](const Run& r) -> std::optional<double> {
         return r.blinking ? std::optional(r.blinking->cpuMs * 10 / idleSeconds) : std::nullopt;
@@ -276,7 +292,7 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
     };
     const std::string limitName = "the cursor's rectangle alone (limit)";
     auto limitRow = [&](auto value, const char* f) {
-        return Row{"", "", limitName, medianText(limit, value, f)};
+        return Row{"", "", limitName, medianText(limit, value, f, none)};
     };
     std::vector<double> limitCpu;
     for (const Run& r : limit) {
@@ -290,7 +306,9 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
             cpu, "%.0f ms"),
         limitRow(cpu, "%.0f ms"),
         {"", "", "goal: twice the limit",
-         limitCpu.empty() ? "failed" : format("%.0f ms", 2 * median(limitCpu))},
+         limit.empty()      ? none
+         : limitCpu.empty() ? "failed"
+                            : format("%.0f ms", 2 * median(limitCpu))},
         row(atTitle + "wake-ups a second", perSecond, "%.1f"),
         limitRow(perSecond, "%.1f"),
         row(atTitle + "resident memory", memory, "%.1f MiB"),
@@ -300,17 +318,6 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
         row(atRepeat + "wake-ups in " + idle, repeatWakeups, "%.0f"),
         {"", "", "goal", "0"},
     };
-}
-
-// "no X display" or the like in every row.
-std::vector<Row> rowsWithout(const std::string& why, int runs, int idleSeconds) {
-    std::vector<Row> rows = rowsOf({}, {}, {}, runs, idleSeconds);
-    for (Row& r : rows) {
-        if (!r.ours.empty()) {
-            r.ours = r.theirs = why;
-        }
-    }
-    return rows;
 }
 
 } // namespace
@@ -326,8 +333,8 @@ std::vector<Row> windowRows(const Settings& settings) {
     if (!display->available()) {
         std::fprintf(stderr, "molveran-window not measured: %s\n", display->problem().c_str());
         const bool noXdotool = display->problem().find("xdotool") != std::string::npos;
-        return rowsWithout(noXdotool ? "no xdotool" : "no X display", settings.runs,
-                           settings.idleSeconds);
+        return rowsOf({}, {}, {}, settings.windowRuns, settings.idleSeconds,
+                      noXdotool ? "no xdotool" : "no X display");
     }
     std::fprintf(stderr,
                  "measuring molveran-window on %s: its own drawing, SDL's GL renderer and the "
