@@ -9,10 +9,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -95,19 +97,37 @@ TerminalRun runOnTerminal(const char* path, const std::vector<std::string>& args
     }
     close(errPipe[1]);
 
-    // Read both until the program has ended and nothing more comes, for at most ten seconds.
+    // Read both until the program has ended and every byte it wrote has come: standard error
+    // to its end, and the terminal until it reports that no one holds its other side any more
+    // (our own hold of it is given up once the program has ended), which it does only after
+    // handing over what was written before. A busy machine may be slow at any of it: the
+    // deadline is generous, and reached only by a program that does not end.
     bool ended = false;
+    bool terminalDone = false;
     int waitStatus = 0;
     int errFd = errPipe[0];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd fds[2] = {{master, POLLIN, 0}, {errFd, POLLIN, 0}};
-        int ready = poll(fds, 2, 10);
+    // The program's end as an event to wait for, where the system gives one (a pidfd).
+    const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(ended && terminalDone && errFd < 0) && std::chrono::steady_clock::now() < deadline) {
+        pollfd fds[3] = {{terminalDone ? -1 : master, POLLIN, 0},
+                         {errFd, POLLIN, 0},
+                         {ended ? -1 : exitFd, POLLIN, 0}};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        // Without a pidfd the end is looked for every 10 ms.
+        int timeout = static_cast<int>(std::max<long long>(0, left.count()));
+        if (exitFd < 0 && !ended) {
+            timeout = std::min(timeout, 10);
+        }
+        int ready = poll(fds, 3, timeout);
         char buffer[4096];
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+        if (ready > 0 && fds[0].revents != 0) {
             ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0) {
                 run.terminal.append(buffer, static_cast<std::size_t>(n));
+            } else if (ended) {
+                terminalDone = true; // EIO: everything written has been read
             }
         }
         if (ready > 0 && fds[1].revents != 0) {
@@ -118,21 +138,29 @@ TerminalRun runOnTerminal(const char* path, const std::vector<std::string>& args
                 errFd = -1; // the end of standard error: poll ignores it from now on
             }
         }
-        if (!ended) {
-            ended = waitpid(child, &waitStatus, WNOHANG) == child;
-        } else if (ready == 0) {
-            break;
+        if (!ended && waitpid(child, &waitStatus, WNOHANG) == child) {
+            ended = true;
+            tcgetattr(slave, &run.after);
+            close(slave);
+            slave = -1;
         }
+    }
+    if (exitFd >= 0) {
+        close(exitFd);
     }
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &waitStatus, 0);
-        ADD_FAILURE() << path << " did not end within ten seconds";
+        ADD_FAILURE() << path << " did not end within a minute";
+    } else if (!terminalDone || errFd >= 0) {
+        ADD_FAILURE() << path << ": its output did not end within a minute";
     }
     run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    tcgetattr(slave, &run.after);
+    if (slave >= 0) {
+        tcgetattr(slave, &run.after);
+        close(slave);
+    }
     close(master);
-    close(slave);
     close(errPipe[0]);
     return run;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace molveran {
@@ -127,6 +128,10 @@ void X11WindowWatch::takeErrors() {
     if (setLost != nullptr) {
         setLost(onConnectionLost);
     }
+    // A request written to a connection that the server has cut would otherwise end the
+    // process by SIGPIPE, silently and with status 141, whenever the program happens to write
+    // before it reads; ignored, the write fails and Xlib reports the loss as a cut connection.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 X11WindowWatch::~X11WindowWatch() {

@@ -20,7 +20,8 @@ public:
     // Sets the process's handler of X errors, before the window system layer starts: the layer
     // passes errors on to the handler it found, and puts that one back before it closes its
     // connections, which is when the last errors about a lost window arrive. A connection that
-    // the server cut ends the process with one line of ours and status 1.
+    // the server cut ends the process with one line of ours and status 1 (SIGPIPE is ignored
+    // for that: a write to the cut connection fails instead of ending the process).
     static void takeErrors();
 
     // Takes a note of the window system that the layer passes on; whether the window is gone

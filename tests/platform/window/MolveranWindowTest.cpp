@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -29,6 +30,10 @@ using test::ChildProcess;
 using test::VirtualDisplay;
 
 const std::string designKeys = "{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}";
+
+// How long a step may take at most: a machine busy with builds and other tests may hold any
+// process back for seconds. Every wait for something that must happen ends as soon as it has.
+constexpr auto busyMachine = std::chrono::seconds(60);
 
 // For a sanitizer build of the program: the window system's libraries keep some memory to the
 // end of the process (some are unloaded before a leak check could name them), which is not the
@@ -111,7 +116,7 @@ protected:
                                            libraryLeaksAllowed};
         variables.insert(variables.end(), environment.begin(), environment.end());
         program_.emplace(std::vector<std::string>{MOLVERAN_WINDOW_PROGRAM}, variables, errors_);
-        window_ = display_->findWindow(program_->pid(), 10s);
+        window_ = display_->findWindow(program_->pid(), busyMachine);
         ASSERT_NE(window_, 0u) << "molveran-window opened no window";
         ASSERT_TRUE(display_->xdotool({"windowfocus", "--sync", std::to_string(window_)}));
     }
@@ -129,7 +134,7 @@ protected:
     // number of pixels that differ when it does not within the time. The last screenshot is
     // kept as name.png in the test's directory.
     void expectShows(const std::vector<IndexedImage>& pictures, const std::string& name,
-                     std::chrono::milliseconds within = 10s) {
+                     std::chrono::milliseconds within = busyMachine) {
         auto until = std::chrono::steady_clock::now() + within;
         RgbImage shot;
         std::size_t closest = 0;
@@ -151,8 +156,21 @@ protected:
                                << programErrors();
     }
 
+    // Waits until the window's width is as wanted: a resize or a switch to full screen takes
+    // effect once the server and the program get to it, which on a busy machine may be after
+    // the next request of the test's own.
+    void waitForWidth(const std::function<bool(int)>& wanted, const std::string& what) {
+        const auto until = std::chrono::steady_clock::now() + busyMachine;
+        int width = display_->screenshot(window_).width;
+        while (!wanted(width) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+            width = display_->screenshot(window_).width;
+        }
+        EXPECT_TRUE(wanted(width)) << what << ": the window is " << width << " wide";
+    }
+
     void expectExit(int status) {
-        auto exit = program_->waitForExit(5s);
+        auto exit = program_->waitForExit(busyMachine);
         ASSERT_TRUE(exit.has_value()) << "molveran-window did not end" << programErrors();
         EXPECT_EQ(*exit, status) << programErrors();
     }
@@ -248,9 +266,16 @@ TEST_F(MolveranWindow, CtrlCAndCtrlBreakAtAPromptEndWithStatusZero) {
         type("9");
         press({breakKey});
         expectShows(snapshotPictures("{Enter}9{Break}"), std::string("window-") + breakKey);
-        std::this_thread::sleep_for(500ms); // the report's pause before it takes a key
-        press({"space"});
-        expectExit(0);
+        // A key pressed during the report's pause is let run out: pressed again until one
+        // comes after the pause, however late a busy machine lets the program get there.
+        std::optional<int> exit;
+        const auto until = std::chrono::steady_clock::now() + busyMachine;
+        while (!exit && std::chrono::steady_clock::now() < until) {
+            press({"space"});
+            exit = program_->waitForExit(1s);
+        }
+        ASSERT_TRUE(exit.has_value()) << "molveran-window did not end" << programErrors();
+        EXPECT_EQ(*exit, 0) << programErrors();
     }
 }
 
@@ -309,9 +334,11 @@ TEST_F(MolveranWindow, AltEnterWithoutAWindowManagerKeepsThePictureWhole) {
     const int width = display_->screenshot(window_).width;
     press({"alt+Return"});
     // Nobody else would: the window covers the screen by itself, the picture fitted to it.
+    waitForWidth([&](int w) { return w > width; }, "full screen");
     expectShows(snapshotPictures(""), "window-full-screen");
     EXPECT_GT(display_->screenshot(window_).width, width);
     press({"alt+Return"});
+    waitForWidth([&](int w) { return w == width; }, "back from full screen");
     expectShows(snapshotPictures(""), "window-after-full-screen");
     EXPECT_EQ(display_->screenshot(window_).width, width);
     press({"Return"});
@@ -326,9 +353,11 @@ TEST_F(MolveranWindow, ResizedWindowShowsTheLargestWholeFactorCentred) {
     // On the screen as a whole: the server gives no picture of a part off the screen.
     ASSERT_TRUE(display_->xdotool({"windowmove", std::to_string(window_), "0", "0"}));
     ASSERT_TRUE(display_->xdotool({"windowsize", std::to_string(window_), "1500", "1100"}));
+    waitForWidth([](int w) { return w == 1500; }, "resized");
     expectShows(snapshotPictures(""), "window-resized");
     EXPECT_EQ(display_->screenshot(window_).width, 1500);
     ASSERT_TRUE(display_->xdotool({"windowsize", std::to_string(window_), "900", "600"}));
+    waitForWidth([](int w) { return w == 900; }, "resized smaller");
     expectShows(snapshotPictures(""), "window-resized-smaller");
     EXPECT_EQ(display_->screenshot(window_).width, 900);
 
@@ -344,7 +373,7 @@ TEST(MolveranWindowWithoutDisplay, DriversThatShowNothingAreRefusedInOneLineWith
                              {std::string("SDL_VIDEODRIVER=") + driver, "SDL_AUDIODRIVER=dummy",
                               libraryLeaksAllowed},
                              errors.string());
-        auto status = program.waitForExit(10s);
+        auto status = program.waitForExit(busyMachine);
         ASSERT_TRUE(status.has_value()) << driver;
         EXPECT_EQ(*status, 1) << driver;
         std::ifstream in(errors);
@@ -362,7 +391,7 @@ TEST(MolveranWindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
     ChildProcess program({MOLVERAN_WINDOW_PROGRAM},
                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", libraryLeaksAllowed},
                          errors.string());
-    auto status = program.waitForExit(10s);
+    auto status = program.waitForExit(busyMachine);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 1);
     std::ifstream in(errors);

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -132,6 +134,9 @@ ChildProcess::~ChildProcess() {
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds within) {
     auto until = std::chrono::steady_clock::now() + within;
+    // The end as an event to wait for, where the system gives one (a pidfd); else it is looked
+    // for every 10 ms.
+    const int exitFd = status_ ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     while (!status_) {
         int wstatus = 0;
         pid_t r = waitpid(pid_, &wstatus, WNOHANG);
@@ -139,10 +144,20 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds within) {
             status_ = statusOf(wstatus);
             break;
         }
-        if (std::chrono::steady_clock::now() >= until) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= until) {
             break;
         }
-        std::this_thread::sleep_for(10ms);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        if (exitFd >= 0) {
+            pollfd p{exitFd, POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()) + 1);
+        } else {
+            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, 10ms));
+        }
+    }
+    if (exitFd >= 0) {
+        close(exitFd);
     }
     return status_;
 }
@@ -209,7 +224,8 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    auto until = std::chrono::steady_clock::now() + 10s;
+    // A busy machine may take its time.
+    auto until = std::chrono::steady_clock::now() + 60s;
     while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
         if (poll(&p, 1, 100) > 0) {
             char c[16];
