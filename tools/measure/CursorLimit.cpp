@@ -8,6 +8,7 @@
 #include "platform/BlinkClock.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/window/PictureArea.h"
+#include "platform/window/PictureDifference.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -55,28 +56,6 @@ XImage* serverImage(Display* d, const RgbImage& picture) {
     return image;
 }
 
-// The smallest rectangle holding every pixel in which the pictures differ.
-molveran::PixelRect differingRect(const RgbImage& a, const RgbImage& b) {
-    int left = a.width;
-    int top = a.height;
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            if (!(a.at(x, y) == b.at(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0) {
-        return {};
-    }
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
 } // namespace
 
 int main() {
@@ -104,7 +83,7 @@ int main() {
         const RgbImage lit = molveran::windowPicture(molveran::renderFrame(frame), width, height);
         frame.cursor.visible = false;
         const RgbImage dark = molveran::windowPicture(molveran::renderFrame(frame), width, height);
-        cursor = differingRect(lit, dark);
+        cursor = molveran::test::differingRect(lit, dark);
         phases[0] = serverImage(d, dark);
         phases[1] = serverImage(d, lit);
     }

@@ -301,9 +301,8 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
         }
     }
     return {
-        row(atTitle + "processor time per 10 s (idle " + idle + ", median of " +
-                std::to_string(runs) + ")",
-            cpu, "%.0f ms"),
+        row(atTitle + "processor time per 10 s (median of " + std::to_string(runs) + ")", cpu,
+            "%.0f ms"),
         limitRow(cpu, "%.0f ms"),
         {"", "", "goal: twice the limit",
          limit.empty()      ? none

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/image/RgbImage.h"
+#include "platform/window/PictureArea.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,22 @@ inline std::size_t differences(const RgbImage& a, const RgbImage& b) {
         n += !(a.pixels[i] == b.pixels[i]);
     }
     return n;
+}
+
+// The rectangle of pixels in which two pictures of one size differ, empty when they do not.
+inline PixelRect differingRect(const RgbImage& a, const RgbImage& b) {
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (!(a.at(x, y) == b.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
 } // namespace molveran::test

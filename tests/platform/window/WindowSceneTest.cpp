@@ -9,6 +9,8 @@
 namespace molveran {
 namespace {
 
+using test::differingRect;
+
 Frame formWithCursor(CursorShape shape) {
     Frame f;
     const std::string line = "Enter supply voltage ";
@@ -17,22 +19,6 @@ Frame formWithCursor(CursorShape shape) {
     }
     f.cursor = Cursor{7, 22, true, shape};
     return f;
-}
-
-// The rectangle of pixels in which two pictures of one size differ, empty when they do not.
-PixelRect differingRect(const RgbImage& a, const RgbImage& b) {
-    int left = a.width, top = a.height, right = -1, bottom = -1;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            if (!(a.at(x, y) == b.at(x, y))) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
 TEST(WindowScene, ABlinkChangesOnlyTheCursorsCellAndItsPatchHoldsIt) {
