@@ -56,6 +56,20 @@ XImage* serverImage(Display* d, const RgbImage& picture) {
     return image;
 }
 
+// The pixels of a rectangle of the picture.
+RgbImage part(const RgbImage& picture, const molveran::PixelRect& r) {
+    RgbImage p;
+    p.width = std::max(r.width, 1);
+    p.height = std::max(r.height, 1);
+    p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            p.at(x, y) = picture.at(r.x + x, r.y + y);
+        }
+    }
+    return p;
+}
+
 } // namespace
 
 int main() {
@@ -73,9 +87,10 @@ int main() {
     const int width = scale * molveran::CanvasWidth;
     const int height = scale * molveran::CanvasHeight;
 
-    // The title with the cursor dark and lit, in the server's format only (the pictures they
-    // were made from are gone before the window opens).
-    XImage* phases[2] = {};
+    // The title with the cursor lit, and the cursor's rectangle dark and lit, in the server's
+    // format only (the pictures they were made from are gone before the window opens).
+    XImage* title = nullptr;
+    XImage* cursorImages[2] = {};
     molveran::PixelRect cursor;
     {
         molveran::Frame frame = molveran::runSnapshot({}, MOLVERAN_CURSOR_LIMIT_DATA_DIR).frame;
@@ -84,9 +99,14 @@ int main() {
         frame.cursor.visible = false;
         const RgbImage dark = molveran::windowPicture(molveran::renderFrame(frame), width, height);
         cursor = molveran::test::differingRect(lit, dark);
-        phases[0] = serverImage(d, dark);
-        phases[1] = serverImage(d, lit);
+        title = serverImage(d, lit);
+        cursorImages[0] = serverImage(d, part(dark, cursor));
+        cursorImages[1] = serverImage(d, part(lit, cursor));
     }
+    auto putCursor = [&](Window w, GC gc, bool on) {
+        XPutImage(d, w, gc, cursorImages[on], 0, 0, cursor.x, cursor.y,
+                  static_cast<unsigned>(cursor.width), static_cast<unsigned>(cursor.height));
+    };
 
     Window window =
         XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(width),
@@ -110,8 +130,11 @@ int main() {
             XNextEvent(d, &event);
             if (event.type == Expose) {
                 const XExposeEvent& e = event.xexpose;
-                XPutImage(d, window, gc, phases[on], e.x, e.y, e.x, e.y,
-                          static_cast<unsigned>(e.width), static_cast<unsigned>(e.height));
+                XPutImage(d, window, gc, title, e.x, e.y, e.x, e.y, static_cast<unsigned>(e.width),
+                          static_cast<unsigned>(e.height));
+                if (!on && cursor.width > 0) {
+                    putCursor(window, gc, on);
+                }
             }
         }
         XFlush(d);
@@ -128,8 +151,7 @@ int main() {
         const bool nowOn = blink.phase(Clock::now()).cursorOn;
         if (nowOn != on && cursor.width > 0) {
             on = nowOn;
-            XPutImage(d, window, gc, phases[on], cursor.x, cursor.y, cursor.x, cursor.y,
-                      static_cast<unsigned>(cursor.width), static_cast<unsigned>(cursor.height));
+            putCursor(window, gc, on);
         }
     }
 }
