@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace molveran {
@@ -62,12 +66,44 @@ struct Cursor {
     bool operator==(const Cursor&) const = default;
 };
 
+// The memory of a canvas's pixels: zero as the system hands it out (calloc), and not written
+// again when the vector is made, so that a frame costs no page of its 300 KB until something is
+// drawn on them. Writing the zeros touches every page, about 0.2 ms at every start, and the
+// text screen draws no pixel. Elements made without a value keep the bytes that are there:
+// zero in a fresh allocation, which is the only place a canvas makes them (its size is fixed).
+template <typename T> struct ZeroedAllocator {
+    static_assert(std::is_trivial_v<T>);
+    using value_type = T;
+
+    ZeroedAllocator() = default;
+    template <typename U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) {
+            return static_cast<T*>(p);
+        }
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Made without a value: the zero bytes calloc gave are the element (objects of trivial
+    // types begin in allocated storage as its bytes are).
+    template <typename U> void construct(U*) noexcept {}
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+
+    template <typename U> bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+};
+
+// The canvas's pixels, one palette index each, row by row.
+using CanvasPixels = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
+
 // Everything a host needs to show the display: the mode, the text cells or the canvas pixels
 // with their text grid, the palette and the cursor.
 struct Frame {
     DisplayMode mode = DisplayMode::Text;
     std::array<TextCell, TextColumns * TextRows> text{};
-    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(CanvasWidth * CanvasHeight, 0);
+    CanvasPixels pixels = CanvasPixels(CanvasWidth * CanvasHeight);
     std::array<GlyphCell, CanvasColumns * CanvasRows> glyphs{};
     Palette palette = defaultPalette();
     Cursor cursor;

@@ -60,9 +60,9 @@ TEST_F(SchematicPlotterTest, EmitterMarksTellNpnFromPnp) {
 
 TEST_F(SchematicPlotterTest, OnlyTheMarksAndTheSupplyLabelDiffer) {
     draw(false);
-    std::vector<std::uint8_t> npn = screen.frame().pixels;
+    CanvasPixels npn = screen.frame().pixels;
     draw(true);
-    const std::vector<std::uint8_t>& pnp = screen.frame().pixels;
+    const CanvasPixels& pnp = screen.frame().pixels;
     std::vector<std::pair<int, int>> marks = npnMark;
     marks.insert(marks.end(), pnpMark.begin(), pnpMark.end());
     for (int y = 0; y < CanvasHeight; ++y) {

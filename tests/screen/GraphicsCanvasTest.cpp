@@ -376,8 +376,7 @@ TEST_F(GraphicsCanvasTest, FillPassesThroughPixelsOfThePaintColour) {
 
 // The region a fill must paint, found the plain way: every pixel 4-connected to the start
 // through pixels not of the border colour.
-std::vector<std::uint8_t> referenceFill(std::vector<std::uint8_t> pixels, Point start, int paint,
-                                        int border) {
+CanvasPixels referenceFill(CanvasPixels pixels, Point start, int paint, int border) {
     std::vector<bool> reached(pixels.size(), false);
     std::vector<Point> pending;
     auto visit = [&](int x, int y) {

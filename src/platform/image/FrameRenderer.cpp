@@ -56,7 +56,7 @@ IndexedImage renderCanvas(const Frame& frame) {
     IndexedImage image;
     image.width = CanvasWidth;
     image.height = CanvasHeight;
-    image.pixels = frame.pixels;
+    image.pixels.assign(frame.pixels.begin(), frame.pixels.end());
     for (auto& p : image.pixels) {
         p &= 15;
     }

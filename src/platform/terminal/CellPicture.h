@@ -77,9 +77,9 @@ private:
 
     std::vector<TerminalCell> cells_;
     std::vector<TerminalCell> matched_; // what the pixels alone give, printed characters aside
-    std::vector<std::uint8_t> pixels_;  // the pixels the cells were worked out for
-    std::vector<std::uint8_t> raw_;     // the canvas as it was last given
-    std::vector<std::uint8_t> drawn_;   // ... without its circles, which are drawn apart
+    CanvasPixels pixels_;               // the pixels the cells were worked out for
+    CanvasPixels raw_;                  // the canvas as it was last given
+    CanvasPixels drawn_;                // ... without its circles, which are drawn apart
     std::vector<ArrowHead> heads_;      // the arrowheads among them
     std::vector<Ring> rings_;           // its circles
     std::vector<ZigZag> zigZags_;       // its zig-zag lines

@@ -60,7 +60,7 @@ private:
     bool shown_ = false;
     std::optional<PicturePlacement> placement_;
     CellSize cell_{};
-    std::vector<std::uint8_t> pixels_;
+    CanvasPixels pixels_;
     Palette palette_{};
 };
 
