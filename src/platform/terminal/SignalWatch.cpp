@@ -44,6 +44,11 @@ int pipeWrite = -1;
 // Lock-free, so safe to touch from a handler.
 std::atomic<int> terminationsWaiting{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// Set once a recorded signal's byte is in the pipe: take() reads the pipe only then, since it
+// is called at every operation the program draws and a read that finds nothing is a system
+// call all the same.
+std::atomic<bool> recordedWaiting{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 struct sigaction previousRecorded[recordedCount];
 struct sigaction previousFatal[fatalSignals.size()];
 
@@ -91,6 +96,7 @@ extern "C" void onRecordedSignal(int sig) {
     }
     auto b = static_cast<unsigned char>(sig);
     [[maybe_unused]] ssize_t n = ::write(pipeWrite, &b, 1);
+    recordedWaiting.store(true);
     errno = savedErrno;
 }
 
@@ -147,6 +153,7 @@ SignalWatch::SignalWatch() {
     pipeRead = fds[0];
     pipeWrite = fds[1];
     terminationsWaiting = 0;
+    recordedWaiting = false;
 
     // An ending signal interrupts a write that blocks (no SA_RESTART), so that a terminal
     // that stopped reading cannot keep the program from ending; the writer sees EINTR and
@@ -196,6 +203,11 @@ int SignalWatch::fd() const {
 
 std::vector<int> SignalWatch::take() {
     std::vector<int> signals;
+    // Cleared before the pipe is read: a signal that comes meanwhile sets it again, and its
+    // byte is read now or next time.
+    if (!recordedWaiting.exchange(false)) {
+        return signals;
+    }
     unsigned char buffer[64];
     ssize_t n;
     while ((n = ::read(pipeRead, buffer, sizeof buffer)) > 0) {
