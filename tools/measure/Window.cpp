@@ -1,7 +1,9 @@
 // The window section of molveran-measure: molveran-window on an X display, left idle with the
 // cursor blinking at the title's line prompt and then at the repeat prompt (the canvas, where
-// nothing blinks), beside the same program with SDL's GL renderer (SDL_RENDER_DRIVER=opengl).
-// The two are run alternately (A B A B ...) and each figure is the median of the runs.
+// nothing blinks), beside the same program with SDL's GL renderer (SDL_RENDER_DRIVER=opengl)
+// and beside the limit, molveran-cursor-limit (the same title, then only the cursor's rectangle
+// at each blink, with Xlib alone). The three are run alternately (A B C A B C ...) and each
+// figure is the median of the runs.
 //
 // The display is DISPLAY's where that is set, else an Xvfb of its own (1280 x 1024, no
 // graphics card), else the rows say there is none. The window is typed at with xdotool, as a
@@ -294,17 +296,29 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
     auto limitRow = [&](auto value, const char* f) {
         return Row{"", "", limitName, medianText(limit, value, f, none)};
     };
+    // The program beside the limit run by run (each pair ran one after the other), so that
+    // what the machine did meanwhile falls on both alike.
     std::vector<double> limitCpu;
-    for (const Run& r : limit) {
-        if (std::optional<double> v = cpu(r)) {
-            limitCpu.push_back(*v);
+    std::vector<double> timesTheLimit;
+    for (std::size_t i = 0; i < limit.size(); ++i) {
+        std::optional<double> l = cpu(limit[i]);
+        if (l) {
+            limitCpu.push_back(*l);
+        }
+        std::optional<double> ours = i < software.size() ? cpu(software[i]) : std::nullopt;
+        if (l && ours && *l > 0) {
+            timesTheLimit.push_back(*ours / *l);
         }
     }
+    Row cpuRow = row(atTitle + "processor time per 10 s (median of " + std::to_string(runs) + ")",
+                     cpu, "%.0f ms");
+    if (!timesTheLimit.empty()) {
+        cpuRow.ours += format(" (%.1f x the limit)", median(timesTheLimit));
+    }
     return {
-        row(atTitle + "processor time per 10 s (median of " + std::to_string(runs) + ")", cpu,
-            "%.0f ms"),
+        cpuRow,
         limitRow(cpu, "%.0f ms"),
-        {"", "", "goal: twice the limit",
+        {"", "", "goal: <= 2 x the limit",
          limit.empty()      ? none
          : limitCpu.empty() ? "failed"
                             : format("%.0f ms", 2 * median(limitCpu))},
