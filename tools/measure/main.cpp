@@ -302,9 +302,17 @@ std::vector<Row> startupRows(const measure::Settings& settings) {
     auto startTimes = startupTimes(terminalSubjects(dialog), settings.runs);
     std::vector<double> dialogStart = dialog.empty() ? std::vector<double>{} : startTimes[2];
     const std::string runsText = " (median of " + std::to_string(settings.runs) + ")";
+    // Ours as a multiple of each neighbour's, from the medians.
+    std::string ours = msText(startTimes[0]);
+    if (!startTimes[0].empty() && !startTimes[1].empty()) {
+        ours += format(" (%.2f x ncurses", median(startTimes[0]) / median(startTimes[1]));
+        ours += dialogStart.empty()
+                    ? ")"
+                    : format(", %.2f x dialog)", median(startTimes[0]) / median(dialogStart));
+    }
     return {
-        {"Time from start to the complete title screen" + runsText, msText(startTimes[0]),
-         dialog.empty() ? "dialog not installed" : "dialog --msgbox", msText(dialogStart)},
+        {"Time from start to the complete title screen" + runsText + ", goal <= 1.0 x ncurses",
+         ours, dialog.empty() ? "dialog not installed" : "dialog --msgbox", msText(dialogStart)},
         {"", "", "ncurses, the same cells", msText(startTimes[1])},
     };
 }
@@ -345,7 +353,12 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
     return {
         {"Bytes sent for one character typed at the title prompt", bytesText(ours.typed, ours.ok),
          "ncurses, the same change", bytesText(curses.typed, curses.ok)},
-        {"Bytes sent for the whole title screen (from start)", bytesText(ours.title, ours.ok),
+        {"Bytes sent for the whole title screen (from start), goal <= 0.7 x",
+         bytesText(ours.title, ours.ok) +
+             (ours.ok && curses.ok && curses.title > 0
+                  ? format(" (%.2f x)",
+                           static_cast<double>(ours.title) / static_cast<double>(curses.title))
+                  : ""),
          "ncurses, the same cells", bytesText(curses.title, curses.ok)},
         startup[0],
         startup[1],
@@ -423,8 +436,8 @@ int main(int argc, char** argv) {
     std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     if (markdown) {
-        std::printf("Measured %s on a machine with %ld cores; 80 x 25 pseudo-terminal, "
-                    "TERM=xterm-256color.\n\n",
+        std::printf("Measured %s on a machine with %ld cores; the terminal rows in an 80 x 25 "
+                    "pseudo-terminal, TERM=xterm-256color.\n\n",
                     date, cores);
         std::printf("| Figure | molveran | Beside | Its figure |\n|---|---|---|---|\n");
         for (const Row& r : rows) {
@@ -433,7 +446,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::printf("molveran-measure, %s, %ld cores, 80 x 25 pseudo-terminal, TERM=xterm-256color\n\n",
+    std::printf("molveran-measure, %s, %ld cores; the terminal rows in an 80 x 25 pseudo-terminal, "
+                "TERM=xterm-256color\n\n",
                 date, cores);
     std::printf("%-66s %-12s %-26s %s\n", "figure", "molveran", "beside", "its figure");
     for (const Row& r : rows) {
