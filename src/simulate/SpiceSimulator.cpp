@@ -1,5 +1,7 @@
 #include "simulate/SpiceSimulator.h"
 
+#include "netlist/PrintedMeasurements.h"
+
 #include <ngspice/sharedspice.h>
 
 #include <atomic>
@@ -53,26 +55,11 @@ std::vector<double> vector(const char* name) {
 } // namespace
 
 void readMeasurements(std::string_view output, SimulationRun& run) {
-    std::istringstream lines{std::string(output)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name;
-        std::string equals;
-        std::string value;
-        if (!(words >> name >> equals >> value) || equals != "=") {
-            continue;
-        }
-        if (value == "failed") {
-            run.failed.push_back(name);
-            continue;
-        }
-        char* end = nullptr;
-        const double number = std::strtod(value.c_str(), &end);
-        if (end != value.c_str() && *end == '\0') {
-            run.measurements[name] = number;
-        }
+    PrintedMeasurements printed = readPrintedMeasurements(output);
+    for (const auto& [name, value] : printed.values) {
+        run.measurements[name] = value;
     }
+    run.failed.insert(run.failed.end(), printed.failed.begin(), printed.failed.end());
 }
 
 SpiceSimulator::SpiceSimulator(std::ostream* log) : log_(log) {
