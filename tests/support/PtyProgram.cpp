@@ -1,5 +1,7 @@
 #include "support/PtyProgram.h"
 
+#include "support/ProcessFigures.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -457,25 +459,11 @@ long PtyProgram::cpuTicks() const {
 }
 
 double PtyProgram::cpuSeconds() const {
-    // The first field of schedstat: nanoseconds on a processor, summed over the threads.
-    std::ifstream in("/proc/" + std::to_string(program_) + "/schedstat");
-    unsigned long long ns = 0;
-    in >> ns;
-    return static_cast<double>(ns) * 1e-9;
+    return sampleProcess(program_).cpuSeconds();
 }
 
 std::size_t PtyProgram::peakResidentBytes() const {
-    std::ifstream in("/proc/" + std::to_string(program_) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream s(line.substr(6));
-            std::size_t kib = 0;
-            s >> kib;
-            return kib * 1024;
-        }
-    }
-    return 0;
+    return sampleProcess(program_).peakResidentBytes;
 }
 
 } // namespace molveran::test

@@ -18,6 +18,7 @@
 #include "platform/image/FrameRenderer.h"
 #include "platform/window/PictureArea.h"
 #include "platform/window/VirtualDisplay.h"
+#include "support/ProcessFigures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,59 +48,8 @@ constexpr auto settle = 1s; // after a screen is shown, before its figures count
 
 // ---- The process's figures -----------------------------------------------------------------
 
-// What /proc says of every thread of a process at one moment.
-struct Sample {
-    struct Task {
-        unsigned long long runNs = 0; // on a processor
-        long long switches = 0;       // voluntary and involuntary
-    };
-    std::map<int, Task> tasks;    // by thread id
-    unsigned long long ticks = 0; // utime + stime of the whole process, threads gone included
-    std::size_t residentBytes = 0;
-    int threads = 0;
-};
-
-Sample sample(pid_t pid) {
-    Sample s;
-    const std::filesystem::path process = "/proc/" + std::to_string(pid);
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
-        Sample::Task t;
-        std::ifstream schedstat(task.path() / "schedstat");
-        if (!(schedstat >> t.runNs)) {
-            continue; // ended meanwhile
-        }
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.starts_with("voluntary_ctxt_switches:") ||
-                line.starts_with("nonvoluntary_ctxt_switches:")) {
-                t.switches += std::atoll(line.c_str() + line.find(':') + 1);
-            }
-        }
-        s.tasks[std::atoi(task.path().filename().c_str())] = t;
-    }
-    std::ifstream statFile(process / "stat");
-    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    // The fields after the name, which is in parentheses and may hold anything.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
-    std::string field;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) {
-            s.ticks += std::strtoull(field.c_str(), nullptr, 10);
-        }
-    }
-    std::ifstream status(process / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmRSS:")) {
-            s.residentBytes = std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
-        } else if (line.starts_with("Threads:")) {
-            s.threads = std::atoi(line.c_str() + 8);
-        }
-    }
-    return s;
-}
+using Sample = molveran::test::ProcessSample;
+using molveran::test::sampleProcess;
 
 // Between two samples: the processor time in ms and the wake-ups of the whole process.
 struct Span {
@@ -203,9 +153,9 @@ Run runOnce(VirtualDisplay& display, const Pictures& pictures, const Subject& su
         return r;
     }
     std::this_thread::sleep_for(settle);
-    Sample start = sample(program.pid());
+    Sample start = sampleProcess(program.pid());
     std::this_thread::sleep_for(idle);
-    Sample end = sample(program.pid());
+    Sample end = sampleProcess(program.pid());
     if (end.tasks.empty()) {
         r.problem = "the program ended";
         return r;
@@ -227,9 +177,9 @@ Run runOnce(VirtualDisplay& display, const Pictures& pictures, const Subject& su
         return r;
     }
     std::this_thread::sleep_for(settle);
-    start = sample(program.pid());
+    start = sampleProcess(program.pid());
     std::this_thread::sleep_for(idle);
-    end = sample(program.pid());
+    end = sampleProcess(program.pid());
     if (end.tasks.empty()) {
         r.problem = "the program ended";
         return r;
