@@ -20,8 +20,6 @@ public:
     void showPartsList(const DesignRecord& record);
 
 private:
-    void printResistorPair(float ohms, std::string_view unit, int firstRow, const char* firstLabel,
-                           int secondRow, const char* secondLabel);
     void waitForAnswer();
 
     TextScreen& screen_;

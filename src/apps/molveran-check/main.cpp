@@ -3,13 +3,13 @@
 // a library, and says what a builder of the circuit will get.
 
 #include "CheckReport.h"
-#include "PartsList.h"
 #include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "TerminalPicture.h"
 #include "netlist/AnswersNetlist.h"
 #include "platform/Utf8.h"
 #include "platform/image/PngImage.h"
+#include "present/PartsList.h"
 #include "simulate/Oscillation.h"
 #include "simulate/SpiceSimulator.h"
 #include "simulate/Verdict.h"
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     result.oscillation = analyse(run, supply, hertz);
     result.verdict = judge(result.design, result.oscillation,
                            TransistorFigures::fromModelCard(card), run.traces.out1.back());
-    result.partsList = partsList(result.design);
+    result.partsList = partsListText(result.design);
     result.ruleHertz = ruleFrequency(result.design);
     result.netlistMeasurements = run.measurements;
 
