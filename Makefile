@@ -4,6 +4,14 @@
 PRESET ?= release
 BUILD := build/$(PRESET)
 
+# Builds the targets of a preset (all of them when none is named), and says nothing where
+# everything is up to date: ninja's "no work to do" would stand above the program at every start.
+# $(call build-quietly,PRESET,TARGETS)
+define build-quietly
+cmake --build --preset $(1) $(if $(2),--target $(2)) -- -n | grep -qx 'ninja: no work to do.' || \
+	cmake --build --preset $(1) $(if $(2),--target $(2))
+endef
+
 .PHONY: all build run run-window test test-debug web serve-web web-test-setup package clean
 
 all: build
@@ -11,29 +19,30 @@ all: build
 run:
 	@scripts/install-deps run
 	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build --preset $(PRESET) --target molveran
+	@$(call build-quietly,$(PRESET),molveran)
 	@$(BUILD)/bin/molveran
 
 run-window:
 	@scripts/install-deps run
 	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build --preset $(PRESET) --target molveran-window
+	@$(call build-quietly,$(PRESET),molveran-window)
 	@$(BUILD)/bin/molveran-window
 
 build:
 	@scripts/install-deps test
 	@cmake --preset $(PRESET) -DMOLVERAN_TESTS=ON >/dev/null
-	@cmake --build --preset $(PRESET)
+	@$(call build-quietly,$(PRESET))
 
 test: build web-test-setup
 	@ctest --preset $(PRESET)
 
 # The program as a web page, compiled with Emscripten: build/web holds index.html, molveran.js
-# and molveran.wasm, nothing else, and works from any static file host.
+# and molveran.wasm, nothing else, and works from any static file host. Only the page is built:
+# its tests are built by `make test` (web-test-setup).
 web:
 	@scripts/install-deps web
 	@cmake --preset web >/dev/null
-	@cmake --build --preset web
+	@$(call build-quietly,web,molveran-web)
 
 # Serves the page on this machine only. The whole tree is served, so that the page's link to the
 # README's section on where the designs hold resolves.
@@ -48,7 +57,7 @@ serve-web: web
 WEB_WERROR := $(if $(filter ci ci-debug,$(PRESET)),-DMOLVERAN_WERROR=ON)
 web-test-setup: build
 	@cmake --preset web $(WEB_WERROR) >/dev/null
-	@cmake --build --preset web
+	@$(call build-quietly,web)
 	@[ tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ] || \
 		npm ci --prefix tests/web --no-audit --no-fund
 
