@@ -3,13 +3,15 @@
 // The first four bytes place the pen (two 16-bit coordinates, so it may start far off the
 // screen) and the rest is the command string. A string either draws and leaves the pen at a
 // coordinate the mode can hold, or is refused with "Illegal function call" before it draws
-// anything: the report then waits for a key and the program ends with status 255.
+// anything: the report then waits for a key and the program ends with status 255. What it drew
+// is all in the frame's display list: replayed on a fresh canvas, the list gives the same pixels.
 
 #include "FuzzCheck.h"
 #include "platform/MemoryHost.h"
 #include "screen/GraphicsCanvas.h"
 #include "screen/ProgramEnd.h"
 #include "screen/TextScreen.h"
+#include "support/DisplayReplay.h"
 
 #include <cstdint>
 #include <string_view>
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         canvas.drawPath(commands);
         Point pen = canvas.penPosition();
         check(holds(pen.x) && holds(pen.y), "the pen stays within the mode's coordinates");
+        check(test::replayedPixels(screen.frame().drawing) == screen.frame().pixels,
+              "the display list replayed gives the pixels drawn");
         screen.present();
     } catch (const ProgramEnd& end) {
         check(end.status == 255, "a refused string is a fatal error");

@@ -26,6 +26,7 @@ void copyShownPart(Frame& to, const Frame& from) {
     } else {
         to.pixels = from.pixels;
         to.glyphs = from.glyphs;
+        to.drawing = from.drawing;
     }
 }
 

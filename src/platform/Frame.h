@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DisplayList.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -99,12 +101,13 @@ template <typename T> struct ZeroedAllocator {
 using CanvasPixels = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
 
 // Everything a host needs to show the display: the mode, the text cells or the canvas pixels
-// with their text grid, the palette and the cursor.
+// with their text grid and the list of what was drawn on them, the palette and the cursor.
 struct Frame {
     DisplayMode mode = DisplayMode::Text;
     std::array<TextCell, TextColumns * TextRows> text{};
     CanvasPixels pixels = CanvasPixels(CanvasWidth * CanvasHeight);
     std::array<GlyphCell, CanvasColumns * CanvasRows> glyphs{};
+    DisplayList drawing;
     Palette palette = defaultPalette();
     Cursor cursor;
 
@@ -123,8 +126,8 @@ struct Frame {
 };
 
 // Copies into `to` the part of `from` that its mode shows: the mode, the cursor, the palette,
-// and the text cells or the canvas with its text grid; the rest of `to` keeps what it held.
-// Hosts keep their last frame so: the text screen is presented after every operation, and
+// and the text cells or the canvas with its text grid and display list; the rest of `to` keeps what
+// it held. Hosts keep their last frame so: the text screen is presented after every operation, and
 // copying the canvas each time would dominate long runs.
 void copyShownPart(Frame& to, const Frame& from);
 

@@ -99,6 +99,7 @@ void GraphicsCanvas::drawBox(Point corner1, Point corner2, std::optional<int> co
     stroke({corner1.x, corner1.y}, {sx, 0}, width, c);
     stroke({corner2.x, corner1.y}, {0, sy}, height, c);
     stroke({corner1.x, corner1.y}, {0, sy}, height, c);
+    record(drawn::Box{corner1, corner2, static_cast<std::uint8_t>(c)});
     pen_ = corner2;
     drawingColor_ = c;
     screen_.touch();
@@ -110,6 +111,7 @@ void GraphicsCanvas::floodFill(Point start, int paintColour, int borderColour) {
     int border = drawnColour(borderColour);
     pen_ = start;
     drawingColor_ = paint;
+    record(drawn::Fill{start, static_cast<std::uint8_t>(paint), static_cast<std::uint8_t>(border)});
     if (!onScreen(start.x, start.y)) {
         return;
     }
@@ -167,6 +169,7 @@ void GraphicsCanvas::floodFill(Point start, int paintColour, int borderColour) {
 void GraphicsCanvas::plotPoint(Point p) {
     checkPoint(p);
     setPixel(p.x, p.y, foregroundColor_);
+    record(drawn::Dot{p, static_cast<std::uint8_t>(foregroundColor_)});
     pen_ = p;
     drawingColor_ = foregroundColor_;
     screen_.touch();
@@ -187,6 +190,7 @@ void GraphicsCanvas::drawCircle(Point centre, float radius, std::optional<int> c
             setPixel(centre.x - dx, centre.y - dy, c);
         }
     });
+    record(drawn::Circle{centre, r, static_cast<std::uint8_t>(c)});
     pen_ = centre;
     drawingColor_ = c;
     screen_.touch();
@@ -237,7 +241,9 @@ void GraphicsCanvas::drawPath(std::string_view commands) {
     }
     for (const Move& m : moves) {
         stroke(pen_, m.step, m.count, drawingColor_);
-        pen_ = {pen_.x + m.step.x * m.count, pen_.y + m.step.y * m.count};
+        const Point to{pen_.x + m.step.x * m.count, pen_.y + m.step.y * m.count};
+        record(drawn::Stroke{pen_, to, static_cast<std::uint8_t>(drawingColor_)});
+        pen_ = to;
     }
     screen_.touch();
 }
@@ -246,6 +252,10 @@ void GraphicsCanvas::stroke(Point from, Point step, int count, int colour) {
     for (int k = 0; k <= count; ++k) {
         setPixel(from.x + k * step.x, from.y + k * step.y, colour);
     }
+}
+
+void GraphicsCanvas::record(DrawnItem item) {
+    screen_.frame().drawing.push_back(item);
 }
 
 void GraphicsCanvas::setPixel(int x, int y, int colour) {
@@ -292,6 +302,7 @@ void GraphicsCanvas::putChar(int row, int column, std::uint8_t ch) {
         }
     }
     f.glyph(row, column) = GlyphCell{ch, fg};
+    record(drawn::Text{row, column, ch, fg});
     screen_.touch();
 }
 
@@ -308,6 +319,7 @@ void GraphicsCanvas::scrollUp(int lastRow) {
     std::copy(f.glyphs.begin() + CanvasColumns, f.glyphs.begin() + lastRow * CanvasColumns,
               f.glyphs.begin());
     std::fill_n(f.glyphs.begin() + (lastRow - 1) * CanvasColumns, CanvasColumns, GlyphCell{});
+    record(drawn::Scroll{lastRow});
     screen_.touch();
 }
 
@@ -315,6 +327,7 @@ void GraphicsCanvas::clear() {
     Frame& f = screen_.frame();
     std::fill(f.pixels.begin(), f.pixels.end(), 0);
     f.glyphs.fill({});
+    f.drawing.clear();
     pen_ = screenCentre;
     drawingColor_ = foregroundColor_;
     screen_.touch();

@@ -9,18 +9,16 @@
 
 namespace molveran {
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point&) const = default;
-};
-
 // The 640 x 480 16-colour graphics mode: pixels, palette, foreground and drawing colour, the
 // pen, the drawing operations, and the 80 x 30 text grid on which TextScreen's engine prints.
 //
 // Coordinates are screen pixels, 16-bit signed values; pixels off the screen are skipped. A
 // colour, coordinate or drawing command string that the mode cannot take ends the program with
 // "Illegal function call".
+//
+// Beside the pixels, the frame keeps the display list of what was drawn since the canvas was
+// last cleared (strokes, points, circles, boxes, fills, printed characters, scrolls), which
+// replayed on a cleared canvas gives the same pixels.
 class GraphicsCanvas : private TextSurface {
 public:
     explicit GraphicsCanvas(TextScreen& screen);
@@ -59,6 +57,8 @@ private:
     void scrollUp(int lastRow) override;
     void clear() override;
 
+    // Adds what was just drawn to the frame's display list.
+    void record(DrawnItem item);
     void setPixel(int x, int y, int colour);
     // The pixels from + k * step for k = 0 to count.
     void stroke(Point from, Point step, int count, int colour);

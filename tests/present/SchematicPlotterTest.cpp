@@ -1,6 +1,7 @@
 #include "present/SchematicPlotter.h"
 #include "platform/MemoryHost.h"
 #include "platform/image/Font8x16.h"
+#include "support/DisplayReplay.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,16 @@ TEST_F(SchematicPlotterTest, EmitterMarksTellNpnFromPnp) {
         for (auto [x, y] : pnpMark) {
             EXPECT_EQ(canvas.pixel(x, y), isPnp ? 15 : 1) << what << " (" << x << ", " << y << ")";
         }
+    }
+}
+
+// The list of what was drawn holds the whole picture of either design: replayed, it gives
+// every pixel.
+TEST_F(SchematicPlotterTest, TheDisplayListReplayedGivesThePicture) {
+    for (bool isPnp : {false, true}) {
+        draw(isPnp);
+        EXPECT_TRUE(test::replayedPixels(screen.frame().drawing) == screen.frame().pixels)
+            << (isPnp ? "PNP" : "NPN");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/MemoryHost.h"
 #include "platform/image/Font8x16.h"
 #include "screen/ProgramEnd.h"
+#include "support/DisplayReplay.h"
 #include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
@@ -644,6 +645,120 @@ TEST_F(GraphicsCanvasTest, LineEndOnTheLastWindowRowScrollsPixelsAndText) {
         }
     }
     EXPECT_EQ(screen.cursorRow(), 29);
+}
+
+// ---- The display list ----------------------------------------------------------------------
+
+TEST_F(GraphicsCanvasTest, TheDisplayListSaysWhatWasDrawnInTheDisplaysOwnWords) {
+    canvas.drawBox({1, 18}, {638, 463});
+    canvas.floodFill({2, 19}, 1, 15);
+    canvas.plotPoint({260, 205});
+    canvas.drawPath("H15");
+    canvas.drawPath("u50 r0");
+    canvas.setForegroundColor(14);
+    canvas.drawCircle({250, 210}, 19.6f, 20); // the colour is drawn as 15, the radius as 20
+    screen.moveCursor(7, 28);
+    screen.printText("R1", false);
+    const DisplayList expected = {
+        drawn::Box{{1, 18}, {638, 463}, 15},
+        drawn::Fill{{2, 19}, 1, 15},
+        drawn::Dot{{260, 205}, 15},
+        drawn::Stroke{{260, 205}, {245, 190}, 15},
+        drawn::Stroke{{245, 190}, {245, 140}, 15},
+        drawn::Stroke{{245, 140}, {245, 140}, 15},
+        drawn::Circle{{250, 210}, 20, 15},
+        drawn::Text{7, 28, 'R', 14},
+        drawn::Text{7, 29, '1', 14},
+    };
+    EXPECT_EQ(screen.frame().drawing, expected);
+
+    // What the canvas refuses draws nothing and is not in the list (only the report's text is).
+    MemoryHost refusing;
+    TextScreen s(refusing);
+    GraphicsCanvas g(s);
+    g.enterGraphicsMode();
+    try {
+        g.drawPath("R10 X");
+    } catch (const ScriptEnded&) {
+    }
+    for (const DrawnItem& item : s.frame().drawing) {
+        EXPECT_TRUE(std::holds_alternative<drawn::Text>(item));
+    }
+}
+
+TEST_F(GraphicsCanvasTest, ClearingOrEnteringAgainEmptiesTheDisplayList) {
+    canvas.drawBox({0, 0}, {10, 10});
+    screen.clearScreen();
+    EXPECT_TRUE(screen.frame().drawing.empty());
+    canvas.drawCircle({100, 100}, 5);
+    canvas.enterGraphicsMode();
+    EXPECT_TRUE(screen.frame().drawing.empty());
+}
+
+// Random pictures of every kind of operation, off the screen too, with fills through what is
+// there and text that scrolls: the list, replayed on a fresh canvas, gives every pixel again.
+TEST_F(GraphicsCanvasTest, ReplayingTheDisplayListGivesThePixelsBack) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        MemoryHost h;
+        TextScreen s(h);
+        GraphicsCanvas g(s);
+        g.enterGraphicsMode();
+        std::mt19937 random(seed);
+        auto pick = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        auto point = [&] { return Point{pick(-100, 740), pick(-100, 580)}; };
+        for (int step = 0; step < 120; ++step) {
+            switch (pick(0, 7)) {
+            case 0:
+                g.drawBox(point(), point(), pick(0, 20));
+                break;
+            case 1:
+                g.floodFill(point(), pick(0, 15), pick(0, 15));
+                break;
+            case 2:
+                g.setForegroundColor(pick(0, 15));
+                g.plotPoint(point());
+                break;
+            case 3:
+                g.drawCircle(point(), static_cast<float>(pick(0, 300)) / 2.0f, pick(0, 15));
+                break;
+            case 4: {
+                std::string path;
+                for (int k = pick(1, 6); k > 0; --k) {
+                    path += "UDLREFGH"[pick(0, 7)];
+                    path += std::to_string(pick(0, 200));
+                    path += ' ';
+                }
+                g.drawPath(path);
+                break;
+            }
+            case 5:
+                g.setForegroundColor(pick(0, 15));
+                s.moveCursor(pick(1, 30), pick(1, 80));
+                s.printText(std::string(static_cast<std::size_t>(pick(1, 12)),
+                                        static_cast<char>(pick(0, 255))),
+                            pick(0, 3) == 0);
+                break;
+            case 6:
+                s.moveCursor(pick(28, 29), 1);
+                s.printText("x", true); // scrolls the print window
+                break;
+            default:
+                g.plotPoint(point());
+                g.drawPath("E" + std::to_string(pick(0, 40)) + " G" + std::to_string(pick(0, 40)));
+                break;
+            }
+        }
+        ASSERT_FALSE(s.frame().drawing.empty());
+        const CanvasPixels replayed = test::replayedPixels(s.frame().drawing);
+        std::size_t differences = 0;
+        for (std::size_t i = 0; i < replayed.size(); ++i) {
+            differences += replayed[i] != s.frame().pixels[i];
+        }
+        EXPECT_EQ(differences, 0u);
+    }
 }
 
 } // namespace

@@ -14,10 +14,6 @@ constexpr int longestBarb = 6;
 // The shaft of an arrow: a diagonal line of at least this many pixels beyond the head.
 constexpr int shaftLength = 4;
 
-struct Point {
-    int x, y;
-};
-
 bool inside(int x, int y) {
     return x >= 0 && x < CanvasWidth && y >= 0 && y < CanvasHeight;
 }
