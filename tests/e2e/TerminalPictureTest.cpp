@@ -487,13 +487,13 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     0,
                     false},
-        // xterm from patch 369 honours display mode: all 29 rows, from the top left corner.
+        // foot honours display mode: all 29 rows, from the top left corner.
         SmallerCase{"SixelEightyByTwentyNineDisplayMode",
                     PictureMode::Sixel,
                     29,
                     80,
                     {8, 16},
-                    "\x1bP>|XTerm(379)\x1b\\",
+                    "\x1bP>|foot(1.13.1)\x1b\\",
                     616,
                     462,
                     8,
@@ -521,13 +521,14 @@ INSTANTIATE_TEST_SUITE_P(
                     35,
                     0,
                     true},
-        // An xterm before patch 369 reads DECSDM the other way round: not used.
-        SmallerCase{"SixelOlderXterm",
+        // xterm shows a sixel's first rows in its last row, even in display mode: the last
+        // row stays free.
+        SmallerCase{"SixelXterm",
                     PictureMode::Sixel,
                     29,
                     80,
                     {8, 16},
-                    "\x1bP>|XTerm(368)\x1b\\",
+                    "\x1bP>|XTerm(379)\x1b\\",
                     592,
                     444,
                     0,
@@ -564,7 +565,7 @@ TEST(TerminalPixels, EightyByThirtyCellsOfEightBySixteenShowTheCanvasPixelForPix
     const Frame& canvas = expectedCanvas();
     {
         // Sixel in display mode: the last row may be used.
-        PtyProgram p(program, sixelTerminal(30, 80, {8, 16}, "\x1bP>|XTerm(379)\x1b\\"));
+        PtyProgram p(program, sixelTerminal(30, 80, {8, 16}, "\x1bP>|foot(1.13.1)\x1b\\"));
         runDesign(p);
         ASSERT_TRUE(p.waitFor([&] { return !sixels(p.output()).empty(); })) << p.screenText();
         p.pump(100ms);

@@ -123,7 +123,7 @@ void CanvasPresenter::showCanvas() {
         picture_.reset();
     }
     if (!picture_) {
-        picture_.emplace(mode, displayMode);
+        picture_.emplace(mode, displayMode, renderer_.colorMode());
     }
     const TerminalSize size = geometry_.size;
     // Where the terminal allows it, it grows until it holds the canvas at its own size;

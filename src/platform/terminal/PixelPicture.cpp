@@ -5,8 +5,9 @@
 
 namespace molveran {
 
-PixelPicture::PixelPicture(PictureMode mode, bool sixelDisplayMode)
-    : mode_(mode), sixelDisplayMode_(sixelDisplayMode && mode == PictureMode::Sixel) {}
+PixelPicture::PixelPicture(PictureMode mode, bool sixelDisplayMode, ColorMode colors)
+    : mode_(mode), sixelDisplayMode_(sixelDisplayMode && mode == PictureMode::Sixel),
+      colors_(colors) {}
 
 std::optional<PicturePlacement> PixelPicture::place(int terminalRows, int terminalColumns,
                                                     CellSize cell,
@@ -42,12 +43,16 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
     }
     std::string out;
     if (!samePlace) {
-        // A new place (or the first picture): whatever stood before goes.
-        out += remove();
-        if (out.empty()) {
-            out += vt::resetAttributes;
-            out += vt::clearScreen;
+        // A new place (or the first picture): whatever stood before goes, and the screen is
+        // cleared in the canvas's black, so that the margins around the picture are one colour
+        // on every side, whatever the terminal's own background (terminals erase in the current
+        // background colour).
+        if (shown_) {
+            out += removal(mode_);
         }
+        out += vt::graphicRendition(backgroundParameters(colors_, 0, frame.palette[0]));
+        out += vt::clearScreen;
+        out += vt::resetAttributes;
     }
     out += vt::hideCursor;
     placement_ = place;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/terminal/ColorMapping.h"
 #include "platform/terminal/PicturePlacement.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
@@ -22,8 +23,10 @@ public:
     static constexpr int kittyId = 1;
 
     // `sixelDisplayMode`: the terminal is known to honour sixel display mode (DECSDM), in which
-    // a sixel may reach the last row without scrolling the screen.
-    explicit PixelPicture(PictureMode mode, bool sixelDisplayMode = false);
+    // a sixel may reach the last row without scrolling the screen. `colors`: how the terminal
+    // is given colours, for the black of the margins around the picture.
+    explicit PixelPicture(PictureMode mode, bool sixelDisplayMode = false,
+                          ColorMode colors = ColorMode::TrueColor);
 
     PictureMode mode() const { return mode_; }
     bool sixelDisplayMode() const { return sixelDisplayMode_; }
@@ -57,6 +60,7 @@ public:
 private:
     PictureMode mode_;
     bool sixelDisplayMode_;
+    ColorMode colors_;
     bool shown_ = false;
     std::optional<PicturePlacement> placement_;
     CellSize cell_{};

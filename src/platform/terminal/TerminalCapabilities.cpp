@@ -241,14 +241,9 @@ bool TerminalCapabilities::sixelDisplayMode() const {
     if (version_.empty()) {
         return environment_.mlterm;
     }
-    // xterm names itself "XTerm(patch)"; patch 369 made DECSDM mean what the VT340 meant by it.
-    constexpr std::string_view xterm = "XTerm(";
-    if (std::string_view(version_).starts_with(xterm)) {
-        int patch = 0;
-        const char* from = version_.data() + xterm.size();
-        auto [end, ec] = std::from_chars(from, version_.data() + version_.size(), patch);
-        return ec == std::errc{} && end != from && *end == ')' && patch >= 369;
-    }
+    // xterm (379 measured) honours the mode but never shows a sixel's pixels in its last row:
+    // that row shows the image's first rows instead. So a picture there leaves the last row
+    // free, as without the mode.
     return std::string_view(version_).starts_with("foot(");
 }
 

@@ -89,11 +89,11 @@ public:
     // The largest picture to send in this mode: the sixel limit for sixels, and never more
     // than pictureBound.
     PixelSize pictureLimit(PictureMode mode) const;
-    // Whether the terminal is known to honour sixel display mode (DECSDM, CSI ? 80 h): a sixel
-    // image is then drawn from the top left corner of the screen and never scrolls it, so the
-    // picture may reach the last row. xterm from patch 369 (earlier ones read the mode the other
-    // way round) and foot say who they are (XTVERSION); mlterm does not answer that query and is
-    // known by its variables.
+    // Whether the terminal is known to honour sixel display mode (DECSDM, CSI ? 80 h) down to
+    // its last row: a sixel image is then drawn from the top left corner of the screen and
+    // never scrolls it, so the picture may reach the last row. foot says who it is (XTVERSION);
+    // mlterm does not answer that query and is known by its variables. xterm is not one: in
+    // its last row it shows the image's first rows instead of its last.
     bool sixelDisplayMode() const;
     // What the terminal answered to XTVERSION, such as "XTerm(379)"; empty without an answer.
     const std::string& version() const { return version_; }

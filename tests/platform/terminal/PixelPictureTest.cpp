@@ -501,6 +501,34 @@ TEST(PixelPicture, SentOncePerChangeOfThePictureAndReplacedInPlace) {
     EXPECT_NE(moved.find("\x1b[6;11H"), std::string::npos);
 }
 
+// The screen is cleared for a picture in the canvas's black, so the margins on both sides (and
+// the free last row) are black also where the terminal's own background is white.
+TEST(PixelPicture, TheMarginsAreTheCanvassBlackInEveryColourMode) {
+    struct Case {
+        ColorMode colors;
+        std::string clear;
+    };
+    const Case cases[] = {
+        {ColorMode::TrueColor, "\x1b[48;2;0;0;0m\x1b[2J"},
+        {ColorMode::Palette256, "\x1b[48;5;16m\x1b[2J"},
+        {ColorMode::Ansi16, "\x1b[40m\x1b[2J"},
+    };
+    for (const Case& c : cases) {
+        for (PictureMode mode : {PictureMode::Sixel, PictureMode::Kitty, PictureMode::Iterm2}) {
+            SCOPED_TRACE(std::string(pictureModeName(mode)) + " " + c.clear.substr(1));
+            PixelPicture picture(mode, false, c.colors);
+            std::string bytes = picture.show(sampleCanvas(), 24, 100, {6, 13});
+            std::size_t clear = bytes.find(c.clear);
+            ASSERT_NE(clear, std::string::npos);
+            EXPECT_EQ(bytes.find("\x1b[2J"), clear + c.clear.size() - 4) << "cleared once";
+            const char* image = mode == PictureMode::Sixel   ? "\x1bP"
+                                : mode == PictureMode::Kitty ? "\x1b_G"
+                                                             : "\x1b]1337;";
+            EXPECT_LT(clear, bytes.find(image)) << "before the picture";
+        }
+    }
+}
+
 TEST(PixelPicture, TakenAwayOnlyWhenShown) {
     for (PictureMode mode : {PictureMode::Sixel, PictureMode::Kitty, PictureMode::Iterm2}) {
         SCOPED_TRACE(std::string(pictureModeName(mode)));

@@ -302,12 +302,10 @@ TEST(TerminalCapabilities, SixelDisplayModeOnlyWhereTheTerminalIsKnownToHonourIt
         bool displayMode;
     };
     const Case cases[] = {
-        {{"TERM=xterm"}, "XTerm(379)", true},
-        {{"TERM=xterm"}, "XTerm(369)", true},
-        // Before patch 369 xterm read the mode the other way round.
+        // xterm shows the image's first rows in its last row (seen in 379), and before patch
+        // 369 it read the mode the other way round.
+        {{"TERM=xterm"}, "XTerm(379)", false},
         {{"TERM=xterm"}, "XTerm(368)", false},
-        {{"TERM=xterm"}, "XTerm()", false},
-        {{"TERM=xterm"}, "XTerm(3x9)", false},
         {{"TERM=xterm"}, "", false},
         {{"TERM=foot"}, "foot(1.13.1)", true},
         {{"TERM=xterm-kitty"}, "kitty(0.26.5)", false},
