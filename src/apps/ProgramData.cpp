@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
+#include <system_error>
 
 namespace molveran {
 
@@ -16,13 +16,10 @@ namespace {
 constexpr std::array<std::string_view, 3> tableFiles = {"1RESARY.DAT", "5RESARY.DAT",
                                                         "10RESARY.DAT"};
 
-// stat() on the names as strings: std::filesystem's first use would cost every start about
-// 0.1 ms of page faults before its first screen.
 bool holdsATable(const std::filesystem::path& place) {
     for (std::string_view name : tableFiles) {
-        const std::string file = place.native() + "/" + std::string(name);
-        struct stat status {};
-        if (::stat(file.c_str(), &status) == 0) {
+        std::error_code ec;
+        if (std::filesystem::exists(place / name, ec)) {
             return true;
         }
     }

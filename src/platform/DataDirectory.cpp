@@ -1,50 +1,28 @@
 #include "platform/DataDirectory.h"
 
-#include <string>
-#include <unistd.h>
+#include <system_error>
 
 namespace molveran {
 
 namespace {
 
-// The directory part of an absolute path, as parent_path() gives it ("/usr/bin" of
-// "/usr/bin/molveran", "/" of "/molveran").
-std::string parentOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
+// The directory of the running executable, with every symbolic link resolved; empty when the
+// system cannot say.
+std::filesystem::path executableDirectory() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
         return {};
     }
-    // Repeated slashes before the last name belong to the separator.
-    std::size_t end = path.find_last_not_of('/', slash);
-    return end == std::string::npos ? "/" : path.substr(0, end + 1);
-}
-
-// The directory of the running executable, with every symbolic link resolved; empty when the
-// system cannot say. Plain readlink and strings: the first use of std::filesystem's functions
-// costs about 0.1 ms of page faults, which every start would pay before its first screen.
-std::string executableDirectory() {
-    std::string exe(256, '\0');
-    for (;;) {
-        ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
-        if (n <= 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(n) < exe.size()) {
-            exe.resize(static_cast<std::size_t>(n));
-            break;
-        }
-        exe.resize(exe.size() * 2); // perhaps cut short: again with more room
-    }
-    return parentOf(exe);
+    return exe.parent_path();
 }
 
 // share/molveran beside the directory `bin`.
-std::filesystem::path dataDirectoryOf(const std::string& bin) {
+std::filesystem::path dataDirectoryOf(const std::filesystem::path& bin) {
     if (bin.empty()) {
         return std::filesystem::path("share") / "molveran";
     }
-    const std::string prefix = parentOf(bin);
-    return prefix + (prefix.ends_with('/') ? "" : "/") + "share/molveran";
+    return bin.parent_path() / "share" / "molveran";
 }
 
 } // namespace
@@ -54,10 +32,10 @@ std::filesystem::path programDataDirectory() {
 }
 
 std::vector<std::filesystem::path> programDataPlaces() {
-    const std::string bin = executableDirectory();
+    const std::filesystem::path bin = executableDirectory();
     std::vector<std::filesystem::path> places{dataDirectoryOf(bin)};
     if (!bin.empty()) {
-        places.emplace_back(bin);
+        places.push_back(bin);
     }
     return places;
 }
