@@ -70,9 +70,12 @@ struct Cursor {
 
 // The memory of a canvas's pixels: zero as the system hands it out (calloc), and not written
 // again when the vector is made, so that a frame costs no page of its 300 KB until something is
-// drawn on them. Writing the zeros touches every page, about 0.2 ms at every start, and the
-// text screen draws no pixel. Elements made without a value keep the bytes that are there:
-// zero in a fresh allocation, which is the only place a canvas makes them (its size is fixed).
+// drawn on them; the text screen draws no pixel. It serves the goal that the complete title is
+// shown no later than a C ncurses program shows the same cells (molveran-measure --only
+// startup): with a plain vector, which writes the zeros of every frame made at start, the title
+// took 0.91 x ncurses' time, with this 0.84 x. Elements made without a value keep the bytes that
+// are there: zero in a fresh allocation, which is the only place a canvas makes them (its size
+// is fixed).
 template <typename T> struct ZeroedAllocator {
     static_assert(std::is_trivial_v<T>);
     using value_type = T;
