@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <numeric>
+#include <utility>
 
 namespace molveran {
 
@@ -14,29 +17,85 @@ int sourceOf(int t, int sourceSize, int targetSize) {
 }
 
 // The source pixels one target pixel covers along one axis, and how much of each: measured in
-// units of 1 / targetSize of a source pixel, so that every weight is a whole number and the
-// weights of one target pixel add up to sourceSize.
+// units of gcd(sourceSize, targetSize) / targetSize of a source pixel, so that every weight is
+// a whole number, as small as it can be, and the weights of one target pixel add up to
+// sourceSize / gcd(sourceSize, targetSize).
 struct Span {
     int first = 0; // the first source pixel
     std::vector<std::uint32_t> weights;
 };
 
-std::vector<Span> spans(int sourceSize, int targetSize) {
-    std::vector<Span> out(static_cast<std::size_t>(targetSize));
-    for (int t = 0; t < targetSize; ++t) {
+// The spans of the target pixels from `firstTarget` to `firstTarget + count - 1`.
+std::vector<Span> spans(int sourceSize, int targetSize, int firstTarget, int count) {
+    // Every bound below is a multiple of both sizes' common divisor.
+    const long long unit = std::gcd(sourceSize, targetSize);
+    std::vector<Span> out(static_cast<std::size_t>(count));
+    for (int t = firstTarget; t < firstTarget + count; ++t) {
         // Target pixel t covers [t * s, (t + 1) * s) and source pixel i covers
         // [i * T, (i + 1) * T), both in units of 1 / (s * T) of the whole length.
         const long long begin = static_cast<long long>(t) * sourceSize;
         const long long end = begin + sourceSize;
-        Span& span = out[static_cast<std::size_t>(t)];
+        Span& span = out[static_cast<std::size_t>(t - firstTarget)];
         span.first = static_cast<int>(begin / targetSize);
         for (long long i = span.first; i * targetSize < end; ++i) {
             const long long from = std::max(begin, i * targetSize);
             const long long to = std::min(end, (i + 1) * targetSize);
-            span.weights.push_back(static_cast<std::uint32_t>(to - from));
+            span.weights.push_back(static_cast<std::uint32_t>((to - from) / unit));
         }
     }
     return out;
+}
+
+// The part of a width x height picture that `part` lies in.
+PixelRect clipped(const PixelRect& part, int width, int height) {
+    const int x0 = std::clamp(part.x, 0, width);
+    const int y0 = std::clamp(part.y, 0, height);
+    const int x1 = std::clamp(part.x + std::max(part.width, 0), x0, width);
+    const int y1 = std::clamp(part.y + std::max(part.height, 0), y0, height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::uint32_t sumOf(const Span& span) {
+    return std::accumulate(span.weights.begin(), span.weights.end(), std::uint32_t{0});
+}
+
+// The vertical pass of the area average: each target pixel the weighted sum of the across-sums
+// of the source rows it covers, divided by `whole` (the sum of all its weights) and rounded to
+// the nearest level. Where `whole` is small, as it is at the common sizes (16 for the canvas
+// at 1440 x 1080, 5 for the text screen's 400 rows in 960), the division is a table.
+template <typename Sum>
+void sumDown(const std::vector<std::uint32_t>& rows, std::size_t sumsPerRow, int firstRow,
+             const std::vector<Span>& down, std::uint64_t whole, Rgb* to) {
+    constexpr std::uint64_t largestTable = 1 << 20;
+    std::vector<std::uint8_t> levels;
+    if (whole * 255 < largestTable) {
+        levels.resize(static_cast<std::size_t>(whole * 255 + 1));
+        for (std::size_t sum = 0; sum < levels.size(); ++sum) {
+            levels[sum] = static_cast<std::uint8_t>((sum + whole / 2) / whole);
+        }
+    }
+    const auto divisor = static_cast<Sum>(whole);
+    auto level = [&](Sum sum) {
+        return levels.empty() ? static_cast<std::uint8_t>((sum + divisor / 2) / divisor)
+                              : levels[static_cast<std::size_t>(sum)];
+    };
+    for (const Span& span : down) {
+        const std::uint32_t* top =
+            rows.data() + static_cast<std::size_t>(span.first - firstRow) * sumsPerRow;
+        for (std::size_t i = 0; i < sumsPerRow; i += 3) {
+            Sum sum[3] = {0, 0, 0};
+            for (std::size_t k = 0; k < span.weights.size(); ++k) {
+                const std::uint32_t* from = top + k * sumsPerRow + i;
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += static_cast<Sum>(span.weights[k]) * from[c];
+                }
+            }
+            to->r = level(sum[0]);
+            to->g = level(sum[1]);
+            to->b = level(sum[2]);
+            ++to;
+        }
+    }
 }
 
 } // namespace
@@ -98,26 +157,38 @@ IndexedImage scaleNearest(const IndexedImage& image, int width, int height) {
 }
 
 RgbImage scaleAreaAverage(const IndexedImage& image, int width, int height) {
-    RgbImage out;
+    return scaleAreaAverage(image, width, height, {0, 0, width, height});
+}
+
+RgbImage scaleAreaAverage(const IndexedImage& image, int width, int height,
+                          const PixelRect& wanted) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    out.width = width;
-    out.height = height;
-    out.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgb{});
-    if (width == 0 || height == 0 || image.width <= 0 || image.height <= 0) {
+    const PixelRect part = clipped(wanted, width, height);
+    RgbImage out;
+    out.width = part.width;
+    out.height = part.height;
+    out.pixels.assign(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height),
+                      Rgb{});
+    if (part.width == 0 || part.height == 0 || image.width <= 0 || image.height <= 0) {
         return out;
     }
-    const std::vector<Span> across = spans(image.width, width);
-    const std::vector<Span> down = spans(image.height, height);
+    const std::vector<Span> across = spans(image.width, width, part.x, part.width);
+    const std::vector<Span> down = spans(image.height, height, part.y, part.height);
+    // The source rows that the part reaches.
+    const int firstRow = down.front().first;
+    const int rowCount =
+        down.back().first + static_cast<int>(down.back().weights.size()) - firstRow;
 
-    // Across first: each source row becomes `width` weighted sums of red, green and blue (at
-    // most image.width * 255 each).
-    std::vector<std::uint32_t> rows(static_cast<std::size_t>(image.height) * width * 3);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* from = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        std::uint32_t* to = rows.data() + static_cast<std::size_t>(y) * width * 3;
-        for (int x = 0; x < width; ++x) {
-            const Span& span = across[static_cast<std::size_t>(x)];
+    // Across first: each source row becomes part.width weighted sums of red, green and blue
+    // (at most image.width * 255 each).
+    const auto sumsPerRow = static_cast<std::size_t>(part.width) * 3;
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(rowCount) * sumsPerRow);
+    for (int row = 0; row < rowCount; ++row) {
+        const std::uint8_t* from =
+            image.pixels.data() + static_cast<std::size_t>(firstRow + row) * image.width;
+        std::uint32_t* to = rows.data() + static_cast<std::size_t>(row) * sumsPerRow;
+        for (const Span& span : across) {
             std::uint32_t r = 0, g = 0, b = 0;
             for (std::size_t k = 0; k < span.weights.size(); ++k) {
                 const Rgb& c = image.palette[from[static_cast<std::size_t>(span.first) + k]];
@@ -125,35 +196,72 @@ RgbImage scaleAreaAverage(const IndexedImage& image, int width, int height) {
                 g += span.weights[k] * c.g;
                 b += span.weights[k] * c.b;
             }
-            to[3 * x] = r;
-            to[3 * x + 1] = g;
-            to[3 * x + 2] = b;
+            *to++ = r;
+            *to++ = g;
+            *to++ = b;
         }
     }
-    // Then down; the sums of one target pixel reach image.width * image.height * 255, which
-    // 64 bits hold for any image.
-    const auto whole = static_cast<std::uint64_t>(image.width) * image.height;
-    for (int y = 0; y < height; ++y) {
-        const Span& span = down[static_cast<std::size_t>(y)];
-        for (int x = 0; x < width; ++x) {
-            std::uint64_t sum[3] = {0, 0, 0};
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const std::uint32_t* from = rows.data() +
-                                            (static_cast<std::size_t>(span.first) + k) *
-                                                static_cast<std::size_t>(width) * 3 +
-                                            static_cast<std::size_t>(x) * 3;
-                for (int c = 0; c < 3; ++c) {
-                    sum[c] += static_cast<std::uint64_t>(span.weights[k]) * from[c];
-                }
-            }
-            // Rounded to the nearest level.
-            Rgb& p = out.pixels[static_cast<std::size_t>(y) * width + x];
-            p.r = static_cast<std::uint8_t>((sum[0] + whole / 2) / whole);
-            p.g = static_cast<std::uint8_t>((sum[1] + whole / 2) / whole);
-            p.b = static_cast<std::uint8_t>((sum[2] + whole / 2) / whole);
+    // Then down. The sums of one target pixel reach `whole` * 255, which 32 bits hold for every
+    // picture a host shows (at most a few times 640 x 480 in each direction); beyond that, 64.
+    const std::uint64_t whole = static_cast<std::uint64_t>(sumOf(across.front())) *
+                                static_cast<std::uint64_t>(sumOf(down.front()));
+    if (whole * 255 <= std::numeric_limits<std::uint32_t>::max()) {
+        sumDown<std::uint32_t>(rows, sumsPerRow, firstRow, down, whole, out.pixels.data());
+    } else {
+        sumDown<std::uint64_t>(rows, sumsPerRow, firstRow, down, whole, out.pixels.data());
+    }
+    return out;
+}
+
+RgbImage scaleSharp(const IndexedImage& image, int width, int height) {
+    return scaleSharp(image, width, height, {0, 0, width, height});
+}
+
+RgbImage scaleSharp(const IndexedImage& image, int width, int height, const PixelRect& wanted) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const bool wholeMultiple = image.width > 0 && image.height > 0 && width >= image.width &&
+                               height >= image.height && width % image.width == 0 &&
+                               height % image.height == 0;
+    if (!wholeMultiple) {
+        return scaleAreaAverage(image, width, height, wanted);
+    }
+    // Every pixel repeated: the area average would give the same, at more cost.
+    const PixelRect part = clipped(wanted, width, height);
+    const int across = width / image.width;
+    const int down = height / image.height;
+    RgbImage out;
+    out.width = part.width;
+    out.height = part.height;
+    out.pixels.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+    for (int y = 0; y < part.height; ++y) {
+        const std::uint8_t* from =
+            image.pixels.data() + static_cast<std::size_t>((part.y + y) / down) * image.width;
+        Rgb* to = out.pixels.data() + static_cast<std::size_t>(y) * part.width;
+        for (int x = 0; x < part.width; ++x) {
+            to[x] = image.palette[from[(part.x + x) / across]];
         }
     }
     return out;
+}
+
+PixelRect scaledRect(const PixelRect& source, int sourceWidth, int sourceHeight, int targetWidth,
+                     int targetHeight) {
+    if (sourceWidth <= 0 || sourceHeight <= 0 || source.width <= 0 || source.height <= 0) {
+        return {};
+    }
+    // Target pixel t covers [t * s / t', (t + 1) * s / t'): the first that reaches the start,
+    // the last that begins before the end.
+    auto range = [](int from, int length, int source, int target) {
+        const long long lo = static_cast<long long>(from) * target / source;
+        const long long hi = (static_cast<long long>(from + length) * target + source - 1) / source;
+        const int first = static_cast<int>(std::clamp<long long>(lo, 0, target));
+        const int last = static_cast<int>(std::clamp<long long>(hi, 0, target));
+        return std::pair{first, last - first};
+    };
+    auto [x, width] = range(source.x, source.width, sourceWidth, targetWidth);
+    auto [y, height] = range(source.y, source.height, sourceHeight, targetHeight);
+    return {x, y, width, height};
 }
 
 RgbImage toRgb(const IndexedImage& image) {

@@ -6,16 +6,6 @@
 
 namespace molveran {
 
-// A rectangle of pixels.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool operator==(const PixelRect&) const = default;
-};
-
 // Where the display's picture lies in a window's drawable area, in drawable pixels.
 using PictureArea = PixelRect;
 
@@ -25,18 +15,9 @@ using PictureArea = PixelRect;
 // that fits (fitCanvas, as the terminal's pictures).
 PictureArea pictureArea(int drawableWidth, int drawableHeight);
 
-// The picture as the window shows it at width x height: by nearest neighbour at its own size or
-// larger (so whole multiples stay exact, every pixel one of the palette's colours), by area
-// averaging when it has to shrink in either direction, so that no line is lost.
-RgbImage scalePicture(const IndexedImage& image, int width, int height);
-
-// The pixels of a picture scaled from sourceWidth x sourceHeight to targetWidth x targetHeight
-// that a rectangle of the source reaches: every target pixel that covers any of it.
-PixelRect scaledRect(const PixelRect& source, int sourceWidth, int sourceHeight, int targetWidth,
-                     int targetHeight);
-
-// Everything a drawable of this size shows of the image: the scaled picture in its area,
-// black around it.
+// Everything a drawable of this size shows of the image: the picture scaled sharply into its
+// area (scaleSharp: whole multiples exact, and the 400 rows of the text screen reaching the 4:3
+// area evenly, every row with the same share of its height), black around it.
 RgbImage windowPicture(const IndexedImage& image, int drawableWidth, int drawableHeight);
 
 } // namespace molveran

@@ -12,18 +12,6 @@ std::size_t phaseIndex(BlinkPhase phase) {
     return (phase.cursorOn ? 0 : 1) + (phase.charactersOn ? 0 : 2);
 }
 
-RgbImage crop(const RgbImage& image, const PixelRect& rect) {
-    RgbImage out;
-    out.width = rect.width;
-    out.height = rect.height;
-    out.pixels.resize(static_cast<std::size_t>(rect.width) * rect.height);
-    for (int y = 0; y < rect.height; ++y) {
-        std::copy_n(&image.pixels[static_cast<std::size_t>(rect.y + y) * image.width + rect.x],
-                    rect.width, &out.pixels[static_cast<std::size_t>(y) * rect.width]);
-    }
-    return out;
-}
-
 } // namespace
 
 bool WindowScene::setFrame(const Frame& frame) {
@@ -74,7 +62,7 @@ BlinkPhase WindowScene::shownPhase(BlinkPhase phase) const {
 }
 
 RgbImage WindowScene::picture(BlinkPhase phase) const {
-    return scalePicture(renderFrame(litFrame(frame_, phase)), area_.width, area_.height);
+    return scaleSharp(renderFrame(litFrame(frame_, phase)), area_.width, area_.height);
 }
 
 std::vector<PixelRect> WindowScene::blinkingRects() const {
@@ -120,9 +108,10 @@ const std::vector<PicturePatch>& WindowScene::blinkPatches(BlinkPhase phase) {
         patches.clear();
         std::vector<PixelRect> rects = blinkingRects();
         if (!rects.empty()) {
-            RgbImage whole = picture(phase);
+            // Only the patches are scaled: each exactly as the whole picture has it.
+            const IndexedImage lit = renderFrame(litFrame(frame_, phase));
             for (const PixelRect& r : rects) {
-                patches.push_back({r, crop(whole, r)});
+                patches.push_back({r, scaleSharp(lit, area_.width, area_.height, r)});
             }
         }
         patchesMade_[index] = true;

@@ -1,5 +1,5 @@
-// The one fitter of the canvas's 4:3 picture and the two scalers: nearest neighbour for whole
-// multiples, the area average below.
+// The one fitter of the canvas's 4:3 picture and the scalers: nearest neighbour for whole
+// multiples, the area average below, and the sharp scaling of a picture at any size.
 
 #include "platform/image/ImageScaling.h"
 
@@ -165,6 +165,107 @@ TEST(NearestNeighbour, WholeFactorsRepeatEveryPixelExactly) {
     }
     RgbImage colours = toRgb(image);
     EXPECT_EQ(colours.at(5, 7), image.colour(5, 7));
+}
+
+TEST(SharpScaling, WholeMultiplesAcrossAndDownRepeatEveryPixelEvenWithTwoFactors) {
+    // The text screen's 640 x 400 at 3200 x 2400 (4:3): five times across, six times down.
+    IndexedImage image = randomImage(64, 40, 5);
+    for (PixelSize size : {PixelSize{64, 40}, PixelSize{320, 240}, PixelSize{128, 120}}) {
+        RgbImage scaled = scaleSharp(image, size.width, size.height);
+        ASSERT_EQ(scaled.width, size.width);
+        ASSERT_EQ(scaled.height, size.height);
+        const int across = size.width / 64;
+        const int down = size.height / 40;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                ASSERT_EQ(scaled.at(x, y), image.colour(x / across, y / down))
+                    << x << ", " << y << " at " << size.width << " x " << size.height;
+            }
+        }
+    }
+}
+
+TEST(SharpScaling, BetweenMultiplesEveryRowAndColumnHasTheSameShare) {
+    // A positional pattern: one white line at a time, across and down, scaled by 1.25, 1.5,
+    // 2.25 and by 1.2 down only (the text screen's 400 rows in 480). Every line brings the same
+    // light, so none is dropped or doubled, as nearest neighbour drops or doubles them.
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{80, 60}, Case{96, 72}, Case{144, 108}, Case{64, 48}}) {
+        const int sourceHeight = c.height == 48 ? 40 : 48;
+        for (bool vertical : {true, false}) {
+            const int lines = vertical ? 64 : sourceHeight;
+            const double share = vertical ? c.width / 64.0 : double(c.height) / sourceHeight;
+            for (int at = 0; at < lines; ++at) {
+                IndexedImage image;
+                image.width = 64;
+                image.height = sourceHeight;
+                image.palette = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+                image.pixels.assign(static_cast<std::size_t>(64 * sourceHeight), 0);
+                for (int i = 0; i < (vertical ? sourceHeight : 64); ++i) {
+                    image.pixels[vertical ? i * 64 + at : at * 64 + i] = 1;
+                }
+                RgbImage scaled = scaleSharp(image, c.width, c.height);
+                int light = 0;
+                for (int i = 0; i < (vertical ? c.width : c.height); ++i) {
+                    light += vertical ? scaled.at(i, c.height / 2).r : scaled.at(c.width / 2, i).r;
+                }
+                EXPECT_NEAR(light, 255 * share, 2) << (vertical ? "column " : "row ") << at
+                                                   << " at " << c.width << " x " << c.height;
+            }
+        }
+    }
+}
+
+TEST(SharpScaling, APartIsExactlyThatPartOfTheWholePicture) {
+    IndexedImage image = randomImage(64, 40, 11);
+    struct Case {
+        PixelSize size;
+        PixelRect part;
+        PixelRect clipped;
+    };
+    const Case cases[] = {
+        {{80, 60}, {13, 7, 20, 30}, {13, 7, 20, 30}},
+        {{128, 120}, {5, 6, 50, 40}, {5, 6, 50, 40}},  // whole multiples
+        {{48, 30}, {40, 20, 20, 20}, {40, 20, 8, 10}}, // shrunk, and clipped at the edge
+        {{80, 60}, {-5, -5, 10, 10}, {0, 0, 5, 5}},
+        {{80, 60}, {90, 0, 10, 10}, {80, 0, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        RgbImage whole = scaleSharp(image, c.size.width, c.size.height);
+        RgbImage part = scaleSharp(image, c.size.width, c.size.height, c.part);
+        ASSERT_EQ(part.width, c.clipped.width);
+        ASSERT_EQ(part.height, c.clipped.height);
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                ASSERT_EQ(part.at(x, y), whole.at(c.clipped.x + x, c.clipped.y + y))
+                    << x << ", " << y << " of the part at " << c.part.x << ", " << c.part.y;
+            }
+        }
+    }
+}
+
+TEST(ScaledRect, CoversEveryTargetPixelThatTheSourceRectReaches) {
+    struct Case {
+        PixelRect source;
+        int sourceWidth, sourceHeight, targetWidth, targetHeight;
+        PixelRect target;
+    };
+    const Case cases[] = {
+        {{8, 16, 8, 16}, 640, 400, 640, 480, {8, 19, 8, 20}},       // rows 16-31 -> 19.2-38.4
+        {{8, 16, 8, 16}, 640, 400, 1280, 960, {16, 38, 16, 39}},    // 38.4-76.8
+        {{0, 0, 8, 16}, 640, 480, 640, 480, {0, 0, 8, 16}},         // 1:1, exact
+        {{632, 464, 8, 16}, 640, 480, 500, 375, {493, 362, 7, 13}}, // 493.75-500, 362.5-375
+        {{0, 0, 0, 16}, 640, 480, 640, 480, {}},                    // nothing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            scaledRect(c.source, c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight),
+            c.target)
+            << c.source.x << ", " << c.source.y << " to " << c.targetWidth << " x "
+            << c.targetHeight;
+    }
 }
 
 } // namespace

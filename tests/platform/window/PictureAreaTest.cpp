@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <algorithm>
 
 namespace molveran {
 namespace {
@@ -63,25 +63,25 @@ TEST(PictureArea, WholeFactorsRepeatEveryPixelExactly) {
     }
 }
 
-TEST(PictureArea, TextRowsAreDrawnTallerToFill4By3) {
-    // 400 rows shown in the height of 960: every row 2 or 3 lines, evenly spread, none lost.
-    IndexedImage text = numbered(640, 400);
-    IndexedImage scaled = scaleNearest(text, 1280, 960);
-    ASSERT_EQ(scaled.height, 960);
-    for (int y = 0; y < 960; ++y) {
-        int source = (2 * y + 1) * 400 / 1920;
-        ASSERT_EQ(scaled.index(0, y), text.index(0, source)) << "line " << y;
-        ASSERT_EQ(scaled.index(1279, y), text.index(639, source)) << "line " << y;
-    }
-    std::vector<int> heights(400, 0);
-    for (int y = 0; y < 960; ++y) {
-        ++heights[(2 * y + 1) * 400 / 1920];
-    }
-    EXPECT_EQ(std::accumulate(heights.begin(), heights.end(), 0), 960);
-    for (int r = 0; r < 400; r += 5) {
-        // The same pattern for every group of five rows: 2, 3, 2, 3, 2 lines.
-        std::vector<int> group(heights.begin() + r, heights.begin() + r + 5);
-        EXPECT_EQ(group, (std::vector<int>{2, 3, 2, 3, 2})) << "rows from " << r;
+TEST(PictureArea, TextRowsReach4By3EvenlyWithNoRowRepeatedMoreThanAnother) {
+    // One white scan line at a time on the 640 x 400 text screen, in a window of 1280 x 960:
+    // every line comes out with the same light (2.4 lines' worth, spread over the three target
+    // lines it touches), where repeating rows gave some lines two target lines and others three.
+    IndexedImage text;
+    text.width = 640;
+    text.height = 400;
+    text.palette = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    for (int line = 0; line < 400; line += 7) {
+        text.pixels.assign(640 * 400, 0);
+        std::fill_n(text.pixels.begin() + line * 640, 640, std::uint8_t{1});
+        RgbImage shown = windowPicture(text, 1280, 960);
+        ASSERT_EQ(shown.height, 960);
+        int light = 0;
+        for (int y = 0; y < 960; ++y) {
+            light += shown.at(700, y).r;
+        }
+        // 2.4 * 255 = 612, each touched line rounded by at most a half.
+        EXPECT_NEAR(light, 612, 2) << "line " << line;
     }
 }
 
@@ -171,54 +171,6 @@ TEST(PictureArea, AreaAverageIsTheWeightedMeanOfTheCoveredPixels) {
     plain.pixels.assign(plain.pixels.size(), 2);
     for (const Rgb& c : scaleAreaAverage(plain, 333, 250).pixels) {
         ASSERT_EQ(c, (Rgb{0, 0, 170}));
-    }
-}
-
-TEST(PictureArea, ThePictureShrinksByAreaAverageAndOtherwiseByNearestNeighbour) {
-    IndexedImage canvas = numbered(640, 480);
-    canvas.palette.clear();
-    for (int i = 0; i < 16; ++i) {
-        canvas.palette.push_back(Rgb{static_cast<std::uint8_t>(16 * i), 0, 0});
-    }
-    struct Case {
-        int width, height;
-        bool shrinks;
-    };
-    for (Case c : {Case{640, 480, false}, Case{1280, 960, false}, Case{500, 375, true},
-                   Case{639, 480, true}}) {
-        RgbImage shown = scalePicture(canvas, c.width, c.height);
-        RgbImage expected = c.shrinks ? scaleAreaAverage(canvas, c.width, c.height) : RgbImage{};
-        if (!c.shrinks) {
-            IndexedImage nearest = scaleNearest(canvas, c.width, c.height);
-            expected.width = c.width;
-            expected.height = c.height;
-            for (std::uint8_t i : nearest.pixels) {
-                expected.pixels.push_back(nearest.palette[i]);
-            }
-        }
-        EXPECT_EQ(shown.pixels, expected.pixels) << c.width << " x " << c.height;
-    }
-}
-
-TEST(PictureArea, ScaledRectCoversEveryTargetPixelThatTheSourceRectReaches) {
-    struct Case {
-        PixelRect source;
-        int sourceWidth, sourceHeight, targetWidth, targetHeight;
-        PixelRect target;
-    };
-    const Case cases[] = {
-        {{8, 16, 8, 16}, 640, 400, 640, 480, {8, 19, 8, 20}},       // rows 16-31 -> 19.2-38.4
-        {{8, 16, 8, 16}, 640, 400, 1280, 960, {16, 38, 16, 39}},    // 38.4-76.8
-        {{0, 0, 8, 16}, 640, 480, 640, 480, {0, 0, 8, 16}},         // 1:1, exact
-        {{632, 464, 8, 16}, 640, 480, 500, 375, {493, 362, 7, 13}}, // 493.75-500, 362.5-375
-        {{0, 0, 0, 16}, 640, 480, 640, 480, {}},                    // nothing
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(
-            scaledRect(c.source, c.sourceWidth, c.sourceHeight, c.targetWidth, c.targetHeight),
-            c.target)
-            << c.source.x << ", " << c.source.y << " to " << c.targetWidth << " x "
-            << c.targetHeight;
     }
 }
 
