@@ -76,6 +76,17 @@ std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSiz
     return encodeSixels(image);
 }
 
+std::string canvasSixel(const Frame& frame, PixelSize size, int x, int y, int columns, int rows,
+                        CellSize cell, SixelEncoder& encoder) {
+    const PixelSize imageSize = sixelImageSize(columns, rows, cell);
+    if (size != PixelSize{CanvasWidth, CanvasHeight}) {
+        return sixelImage(canvasImage(frame, size, imageSize, x, y), columns, rows, cell);
+    }
+    // The canvas holds colour indices 0 to 15 only; the encoder refuses any other.
+    return encoder.encode(frame.palette, imageSize.width, imageSize.height,
+                          {frame.pixels.data(), CanvasWidth, CanvasHeight, x, y});
+}
+
 std::string sixelImage(const RgbImage& image, int columns, int rows, CellSize cell) {
     PixelSize size = sixelImageSize(columns, rows, cell);
     if (image.width != size.width || image.height != size.height) {

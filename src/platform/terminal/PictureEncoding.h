@@ -4,6 +4,7 @@
 #include "platform/image/ImageScaling.h"
 #include "platform/image/IndexedImage.h"
 #include "platform/image/RgbImage.h"
+#include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
 #include <cstdint>
@@ -32,6 +33,11 @@ CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize,
 std::string sixelImage(const IndexedImage& image, int columns, int rows, CellSize cell);
 std::string sixelImage(const RgbImage& image, int columns, int rows, CellSize cell);
 std::string sixelImage(const CanvasImage& image, int columns, int rows, CellSize cell);
+// The frame's canvas scaled to `size`, with its top left corner at (x, y) of the sixel image for
+// `columns` x `rows` cells, which is black elsewhere (as canvasImage and sixelImage make it). At
+// 1:1 the encoder reads the frame's colour indices as they stand, with nothing copied first.
+std::string canvasSixel(const Frame& frame, PixelSize size, int x, int y, int columns, int rows,
+                        CellSize cell, SixelEncoder& encoder);
 // The pixel size of the sixel image for `columns` x `rows` cells: the cells' width, and their
 // height down to a whole number of sixel bands (6 pixels).
 PixelSize sixelImageSize(int columns, int rows, CellSize cell);

@@ -57,49 +57,77 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
     out += vt::hideCursor;
     placement_ = place;
     cell_ = cell;
-    pixels_ = frame.pixels;
+    // The image made ready for this frame at this place, if it was: its copy of the pixels
+    // becomes the picture's own.
+    std::optional<std::string> ready;
+    if (prepared_ && place && prepared_->placement == *place && prepared_->cell == cell &&
+        prepared_->palette == frame.palette && prepared_->pixels == frame.pixels) {
+        ready = std::move(prepared_->bytes);
+        pixels_.swap(prepared_->pixels);
+    } else {
+        pixels_ = frame.pixels;
+    }
+    prepared_.reset();
     palette_ = frame.palette;
     if (!place) {
         shown_ = false;
         return out;
     }
     out += vt::cursorPosition(place->row, place->column);
+    out += ready ? *ready : image(frame, *place, cell);
+    shown_ = true;
+    return out;
+}
+
+void PixelPicture::prepare(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell,
+                           std::optional<PixelSize> limit) {
+    std::optional<PicturePlacement> place = this->place(terminalRows, terminalColumns, cell, limit);
+    if (!place) {
+        prepared_.reset();
+        return;
+    }
+    if (prepared_ && prepared_->placement == *place && prepared_->cell == cell &&
+        prepared_->palette == frame.palette && prepared_->pixels == frame.pixels) {
+        return;
+    }
+    if (!prepared_) {
+        prepared_.emplace();
+    }
+    prepared_->placement = *place;
+    prepared_->cell = cell;
+    prepared_->pixels = frame.pixels;
+    prepared_->palette = frame.palette;
+    prepared_->bytes = image(frame, *place, cell);
+}
+
+std::string PixelPicture::image(const Frame& frame, const PicturePlacement& place, CellSize cell) {
     switch (mode_) {
     case PictureMode::Sixel: {
         // The sixel covers whole cells: the picture, and black to the end of the last column
         // and row. In display mode it begins at the top left corner of the screen, and the
         // margin before the picture is part of it.
-        const int columns = place->columns + (place->displayMode ? place->column : 0);
-        const int rows = place->rows + (place->displayMode ? place->row : 0);
-        const PixelSize size = sixelImageSize(columns, rows, cell);
-        const int x = place->displayMode ? place->column * cell.width : 0;
-        const int y = place->displayMode ? place->row * cell.height : 0;
-        const std::string sixel = sixelImage(
-            canvasImage(frame, {place->width, place->height}, size, x, y), columns, rows, cell);
-        if (place->displayMode) {
-            // Set for this image only: the terminal is left as it was.
-            out += vt::sixelDisplayModeOn;
-            out += sixel;
-            out += vt::sixelDisplayModeOff;
-        } else {
-            out += sixel;
+        const int columns = place.columns + (place.displayMode ? place.column : 0);
+        const int rows = place.rows + (place.displayMode ? place.row : 0);
+        const int x = place.displayMode ? place.column * cell.width : 0;
+        const int y = place.displayMode ? place.row * cell.height : 0;
+        const std::string sixel =
+            canvasSixel(frame, {place.width, place.height}, x, y, columns, rows, cell, sixels_);
+        if (!place.displayMode) {
+            return sixel;
         }
-        break;
+        // Set for this image only: the terminal is left as it was.
+        return std::string(vt::sixelDisplayModeOn) + sixel + std::string(vt::sixelDisplayModeOff);
     }
     case PictureMode::Kitty:
-        out += kittyImage(
-            canvasImage(frame, {place->width, place->height}, {place->width, place->height}),
-            kittyId);
-        break;
+        return kittyImage(
+            canvasImage(frame, {place.width, place.height}, {place.width, place.height}), kittyId);
     case PictureMode::Iterm2:
-        out += iterm2Image(
-            canvasImage(frame, {place->width, place->height}, {place->width, place->height}));
-        break;
+        return iterm2Image(
+            canvasImage(frame, {place.width, place.height}, {place.width, place.height}));
     case PictureMode::Cells:
         break;
     }
-    shown_ = true;
-    return out;
+    return {};
 }
 
 std::string PixelPicture::remove() {

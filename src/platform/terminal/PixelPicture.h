@@ -3,6 +3,7 @@
 #include "platform/Frame.h"
 #include "platform/terminal/ColorMapping.h"
 #include "platform/terminal/PicturePlacement.h"
+#include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
 #include <optional>
@@ -44,6 +45,11 @@ public:
     // large; empty when it already does. A terminal too small for any picture is left blank.
     std::string show(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell,
                      std::optional<PixelSize> limit = std::nullopt);
+    // Encodes the image that show() would send for the same arguments, and keeps it for that
+    // show(), which then only checks that the frame is still the same. Nothing else changes: the
+    // program may make the picture ready while the screen must still show something else.
+    void prepare(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell,
+                 std::optional<PixelSize> limit = std::nullopt);
     // The bytes that take the picture away, leaving the screen blank; empty when none is shown.
     std::string remove();
     // The terminal no longer shows the picture (it was suspended, or cleared for other reasons):
@@ -58,6 +64,18 @@ public:
     const std::optional<PicturePlacement>& placement() const { return placement_; }
 
 private:
+    // The image's bytes for the frame at this place (no placement sequences around them).
+    std::string image(const Frame& frame, const PicturePlacement& place, CellSize cell);
+
+    // An image encoded ahead, and what it was encoded for.
+    struct Prepared {
+        PicturePlacement placement;
+        CellSize cell;
+        CanvasPixels pixels;
+        Palette palette{};
+        std::string bytes;
+    };
+
     PictureMode mode_;
     bool sixelDisplayMode_;
     ColorMode colors_;
@@ -66,6 +84,8 @@ private:
     CellSize cell_{};
     CanvasPixels pixels_;
     Palette palette_{};
+    std::optional<Prepared> prepared_;
+    SixelEncoder sixels_;
 };
 
 } // namespace molveran

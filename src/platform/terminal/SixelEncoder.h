@@ -3,7 +3,10 @@
 #include "platform/image/IndexedImage.h"
 #include "platform/image/RgbImage.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace molveran {
 
@@ -15,8 +18,37 @@ namespace molveran {
 // average keeps its grey.
 IndexedImage reduceColours(const RgbImage& image, int colours = 256);
 
-// The image as one sixel image (DCS q ... ST) with its own palette of up to 256 colours (levels
-// in whole percent, as sixel gives them), every pixel painted, with the image's raster size.
+// Colour indices of a picture that stands at (x, y) of a larger image, which is colour 0 around
+// it: the canvas at 1:1 in the cells a sixel covers, read straight from the frame's pixels.
+struct PlacedPicture {
+    const std::uint8_t* pixels = nullptr; // width x height indices, row by row
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// Sixel images (DCS q ... ST), each with its own palette of up to 256 colours (levels in whole
+// percent, as sixel gives them), every pixel painted, with the image's raster size. The
+// encoder keeps its working memory from one image to the next.
+class SixelEncoder {
+public:
+    std::string encode(const IndexedImage& image);
+    // An image of imageWidth x imageHeight in these colours, the picture where it stands and
+    // colour 0 elsewhere.
+    std::string encode(std::span<const Rgb> palette, int imageWidth, int imageHeight,
+                       const PlacedPicture& picture);
+
+private:
+    // For each colour in the band: its six-pixel columns, one bit per row.
+    std::vector<std::vector<std::uint8_t>> bits_;
+    std::vector<std::size_t> counts_;
+    std::vector<std::uint8_t> used_;
+    std::string plain_;
+    std::string overpainted_;
+};
+
+// The image as one sixel image (see SixelEncoder).
 std::string encodeSixels(const IndexedImage& image);
 
 } // namespace molveran

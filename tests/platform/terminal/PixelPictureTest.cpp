@@ -452,6 +452,65 @@ TEST(SixelEncoder, SixteenColoursDecodeToEveryPixel) {
     }
 }
 
+// A picture read where it stands (the canvas at 1:1 in the cells' image) decodes to the image
+// it stands in, black around it, whichever side the margins are on; the same encoder, its
+// working memory kept, encodes each in turn.
+TEST(SixelEncoder, APlacedPictureDecodesAsTheImageItStandsIn) {
+    if (!test::haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    const Palette palette = defaultPalette();
+    IndexedImage picture{37, 20, {}, {palette.begin(), palette.end()}};
+    for (int i = 0; i < picture.width * picture.height; ++i) {
+        picture.pixels.push_back(static_cast<std::uint8_t>((i / 5 + i / 37) % 16));
+    }
+    struct Case {
+        const char* what;
+        int width, height, x, y;
+    };
+    const Case cases[] = {
+        {"exactly the picture", 37, 20, 0, 0},
+        {"margins right and below, a part band", 40, 23, 0, 0},
+        {"margins all round", 50, 36, 6, 7},
+        {"margin left and above only", 40, 24, 3, 4},
+    };
+    SixelEncoder encoder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexedImage whole{c.width, c.height, {}, picture.palette};
+        whole.pixels.assign(static_cast<std::size_t>(c.width) * c.height, 0);
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                whole.pixels[(c.y + y) * c.width + c.x + x] = picture.index(x, y);
+            }
+        }
+        const test::RgbPicture shown = test::decodeSixel(
+            encoder.encode(palette, c.width, c.height,
+                           {picture.pixels.data(), picture.width, picture.height, c.x, c.y}));
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Rgb got = shown.at(x, y);
+                const Rgb want = whole.colour(x, y);
+                wrong += std::abs(got.r - want.r) > 3 || std::abs(got.g - want.g) > 3 ||
+                         std::abs(got.b - want.b) > 3;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(SixelEncoder, APixelOfAColourNotInThePaletteIsRefused) {
+    IndexedImage image{4, 6, std::vector<std::uint8_t>(24, 1), {Rgb{}, Rgb{255, 0, 0}}};
+    image.pixels[13] = 2;
+    SixelEncoder encoder;
+    EXPECT_THROW(encoder.encode(image), std::invalid_argument);
+    image.pixels[13] = 0;
+    EXPECT_EQ(encoder.encode(image), encodeSixels(image)) << "nothing left of the refused one";
+}
+
 // ---- When it is sent -------------------------------------------------------------------------
 
 int count(const std::string& text, std::string_view what) {
