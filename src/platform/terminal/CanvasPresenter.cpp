@@ -29,6 +29,7 @@ void CanvasPresenter::take(const Frame& frame) {
         pendingText_.reset();
         canvas_ = frame;
         canvasChanged_ = true;
+        preparedCells_.reset();
         return;
     }
     pendingText_ = textScreenOf(frame);
@@ -49,6 +50,39 @@ void CanvasPresenter::sendText() {
 void CanvasPresenter::aboutToWait() {
     sendText();
     showCanvas();
+}
+
+void CanvasPresenter::prepareCanvas() {
+    if (!canvas_ || !canvasChanged_) {
+        return;
+    }
+    // The same decisions as showCanvas, with nothing written and no state that shows changed.
+    std::optional<CellSize> cell = cellSize();
+    PictureMode mode = pictureMode(cell);
+    if (mode == PictureMode::Cells) {
+        if (!preparedCells_) {
+            preparedCells_ = canvasCells(cellPicture_.update(*canvas_), *canvas_);
+        }
+        return;
+    }
+    const bool displayMode = capabilities_.sixelDisplayMode();
+    if (picture_ && (picture_->mode() != mode || picture_->sixelDisplayMode() != displayMode)) {
+        return; // another kind of picture stands: showCanvas replaces it first
+    }
+    if (!picture_) {
+        picture_.emplace(mode, displayMode);
+    }
+    picture_->prepare(*canvas_, geometry_.size.rows, geometry_.size.columns, *cell,
+                      capabilities_.pictureLimit(mode));
+}
+
+CellGrid CanvasPresenter::canvasPictureCells() {
+    if (preparedCells_) {
+        CellGrid cells = std::move(*preparedCells_);
+        preparedCells_.reset();
+        return cells;
+    }
+    return canvasCells(cellPicture_.update(*canvas_), *canvas_);
 }
 
 void CanvasPresenter::capabilitiesChanged() {
@@ -111,7 +145,7 @@ void CanvasPresenter::showCanvas() {
         takePictureAway();
         renderer_.setPictureTooSmall(std::nullopt);
         // The canvas as a picture of symbols, one per text cell, printed characters as text.
-        renderer_.setCells(canvasCells(cellPicture_.update(*canvas_), *canvas_));
+        renderer_.setCells(canvasPictureCells());
         showCells();
         return;
     }
@@ -153,7 +187,7 @@ void CanvasPresenter::showCanvas() {
 // sizes that show the one or the other.
 void CanvasPresenter::showTooSmall(CellSize cell) {
     takePictureAway();
-    renderer_.setCells(canvasCells(cellPicture_.update(*canvas_), *canvas_));
+    renderer_.setCells(canvasPictureCells());
     renderer_.setPictureTooSmall(std::nullopt);
     if (renderer_.fits()) {
         showCells();

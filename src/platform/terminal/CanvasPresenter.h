@@ -64,6 +64,10 @@ public:
     // The program is about to wait for a key: a text screen not yet sent, or a canvas that
     // changed (or whose terminal did), goes out now.
     void aboutToWait();
+    // Makes the waiting canvas ready to go out (decides how it is shown, encodes its picture)
+    // without sending anything: for a moment when the screen must still show what it shows,
+    // so that aboutToWait then has only to send it.
+    void prepareCanvas();
 
     // A late answer came: it may change how the canvas is best shown.
     void capabilitiesChanged();
@@ -83,6 +87,8 @@ private:
     std::optional<CellSize> cellSize() const;
     PictureMode pictureMode(std::optional<CellSize> cell) const;
     void showCanvas();
+    // The canvas as a picture in cells: made ready by prepareCanvas, or made now.
+    CellGrid canvasPictureCells();
     void showTooSmall(CellSize cell);
     void takePictureAway();
     // Shows the renderer's cells, or its notice (asking the terminal to grow for the cells, if
@@ -103,6 +109,8 @@ private:
     // program's screen is taken after every operation, and most are replaced unsent.
     std::optional<TextScreenCopy> pendingText_;
     std::optional<PixelPicture> picture_;
+    // The canvas's picture in cells, made ready for the canvas waiting to be shown.
+    std::optional<CellGrid> preparedCells_;
     bool noticeUp_ = false;
 };
 

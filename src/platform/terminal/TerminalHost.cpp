@@ -117,7 +117,7 @@ public:
             // shown, whichever comes first.
             auto wake = earliest(earliest(deadline, decoder_.deadline()), hold);
             pollfd fds[2] = {{session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-            if (poll(fds, 2, waitMilliseconds(wake, now)) < 0 && errno != EINTR) {
+            if (poll(fds, 2, waitMilliseconds(wake, Clock::now())) < 0 && errno != EINTR) {
                 throw std::system_error(errno, std::generic_category(), "waiting for a key");
             }
         }
@@ -186,6 +186,9 @@ private:
             return std::nullopt;
         }
         if (auto hold = canvasHold(now)) {
+            // Meanwhile the canvas is made ready (the terminal database asked, the picture
+            // encoded), so that it goes out as soon as the hold ends.
+            presenter_.prepareCanvas();
             return hold;
         }
         if (repliesChanged_) {

@@ -332,6 +332,55 @@ TEST_F(Presenting, ATerminalTooSmallForAPictureThatReadsShowsTheNoticeOrTheCellP
     }
 }
 
+// A canvas made ready while the screen must still show the text (the host's hold) sends
+// nothing then, and goes out when the program waits exactly as it would have unprepared; a
+// canvas drawn on after it was made ready goes out as it is now, never as it was.
+TEST_F(Presenting, ACanvasMadeReadyGoesOutOnlyWhenTheProgramWaitsAndAsItIsThen) {
+    TerminalEnvironment sixelEnvironment;
+    sixelEnvironment.term = "mlterm";
+    sixelEnvironment.sixel = true;
+    const TerminalCapabilities sixel{sixelEnvironment};
+    struct Case {
+        const char* what;
+        const TerminalCapabilities& capabilities;
+        TerminalGeometry geometry;
+    };
+    const Case cases[] = {
+        {"kitty", capabilities, geometry(31, 80)},
+        {"sixel", sixel, geometry(31, 80)},
+        {"sixel, twice the canvas", sixel, geometry(62, 170)},
+        {"cells (no cell size)", capabilities, {{31, 80}, std::nullopt}},
+    };
+    // What a presenter sends for the text screen, then the canvas, when the program waits; the
+    // first `prepared` of the canvases taken are made ready as they come.
+    auto sent = [&](const Case& c, const std::vector<Frame>& canvases, std::size_t prepared) {
+        Recorded to;
+        CanvasPresenter p(to, c.capabilities, ScreenRenderer(ColorMode::TrueColor), c.geometry);
+        p.present(textFrame('C'));
+        for (std::size_t i = 0; i < canvases.size(); ++i) {
+            p.take(canvases[i]);
+            if (i < prepared) {
+                const std::size_t before = to.events.size();
+                p.prepareCanvas();
+                p.prepareCanvas();
+                EXPECT_EQ(to.events.size(), before) << "nothing is sent while it is made ready";
+            }
+        }
+        p.aboutToWait();
+        return to.written();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string unprepared = sent(c, {fullCanvasFrame()}, 0);
+        EXPECT_EQ(sent(c, {fullCanvasFrame()}, 1), unprepared);
+        EXPECT_EQ(sent(c, {canvasFrame(4), fullCanvasFrame()}, 1), unprepared)
+            << "drawn on after it was made ready";
+        EXPECT_EQ(sent(c, {canvasFrame(4), fullCanvasFrame()}, 2), unprepared)
+            << "made ready again";
+        EXPECT_NE(sent(c, {canvasFrame(4)}, 0), unprepared) << "the canvases differ";
+    }
+}
+
 // A terminal whose largest sixel is smaller than the smallest picture shown gets the cell
 // picture, and its notice names the size of that.
 TEST_F(Presenting, ASixelLimitBelowThePictureThatReadsGivesTheCellPicture) {
