@@ -1,6 +1,8 @@
 #pragma once
 // What the sections of molveran-measure share: the rows of its table and how figures are written.
 
+#include "platform/Frame.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,10 +53,17 @@ struct Settings {
     int windowRuns = 5;   // runs of each window subject (each is idle twice: 2 x idleSeconds)
 };
 
+// The schematic of a 9 V NPN design at 1 kHz, 5 %, as molveran-snapshot makes it, waiting at
+// the repeat prompt (Pictures.cpp).
+molveran::Frame schematicFrame();
+
 // The sections of the table, each in a file of its own.
 std::vector<Row> windowRows(const Settings& settings); // Window.cpp
 // The canvas in each way the terminal host shows it, beside img2sixel, zopflipng and chafa run
 // on a PNG of the same canvas; zopflipng, at seconds a run, in at most 3 of the runs.
 std::vector<Row> pictureRows(const Settings& settings); // Pictures.cpp
+// From the Enter that accepts the last answer to the whole picture, sixel, kitty and cells,
+// beside the refresh hold plus the picture made alone.
+std::vector<Row> enterRows(const Settings& settings); // Enter.cpp
 
 } // namespace measure

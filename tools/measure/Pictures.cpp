@@ -16,6 +16,7 @@
 // Each run takes every subject in turn (ours, theirs, ours, ...), so that whatever else the
 // shared machine does falls on each alike; each figure is the median of the runs.
 
+#include "LibsixelEncoding.h"
 #include "Measure.h"
 #include "Snapshot.h"
 
@@ -44,6 +45,14 @@
 #include <vector>
 
 namespace measure {
+
+molveran::Frame schematicFrame() {
+    return molveran::runSnapshot(
+               molveran::parseKeyScript("{Enter}N{Enter}9{Enter}1000{Enter}5{Enter}"),
+               MOLVERAN_MEASURE_DATA_DIR)
+        .frame;
+}
+
 namespace {
 
 using namespace molveran;
@@ -51,13 +60,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // ---- The canvas ----------------------------------------------------------------------------
-
-// The canvas as molveran-snapshot makes it, waiting at the repeat prompt.
-Frame schematic() {
-    return runSnapshot(parseKeyScript("{Enter}N{Enter}9{Enter}1000{Enter}5{Enter}"),
-                       MOLVERAN_MEASURE_DATA_DIR)
-        .frame;
-}
 
 // ---- The neighbours' programs --------------------------------------------------------------
 
@@ -305,7 +307,7 @@ std::vector<Row> pictureRows(const Settings& settings) {
                  "each)...\n",
                  runs, zopfliRuns);
 
-    const Frame frame = schematic();
+    const Frame frame = schematicFrame();
     const IndexedImage canvas = std::get<IndexedImage>(canvasImage(frame, {640, 480}, {640, 480}));
     const IndexedImage dot{1, 1, {0}, {Rgb{0, 0, 0}}};
 
@@ -326,7 +328,8 @@ std::vector<Row> pictureRows(const Settings& settings) {
     std::vector<std::uint8_t> png;
     // Theirs.
     std::vector<double> img2sixelT, img2sixelDotT, zopfliT, chafaT, chafa256T, chafaDotT;
-    std::string theirSixel, theirSymbols, theirSymbols256;
+    std::vector<double> libsixelT;
+    std::string theirSixel, theirSymbols, theirSymbols256, libsixel;
     std::size_t zopfliBytes = 0;
 
     const std::vector<std::string> chafaFull = {chafa,  "-f",     "symbols", "-c",
@@ -338,6 +341,7 @@ std::vector<Row> pictureRows(const Settings& settings) {
 
     for (int i = 0; i < runs; ++i) {
         sixel = timed([&] { return pixels(PictureMode::Sixel, frame, 30, 80); }, sixelT);
+        libsixel = timed([&] { return libsixelImage(canvas); }, libsixelT);
         if (available(img2sixel)) {
             if (auto t = timeProcess({img2sixel, canvasPng.string()}, output)) {
                 img2sixelT.push_back(*t);
@@ -391,6 +395,8 @@ std::vector<Row> pictureRows(const Settings& settings) {
         wrongPixels(sixelImageOf(sixel2), scaleNearest(canvas, 1280, 960));
     const std::string theirWrong =
         theirSixel.empty() ? std::string() : wrongPixels(sixelImageOf(theirSixel), canvas);
+    const std::string libsixelWrong =
+        libsixel.empty() ? std::string() : wrongPixels(sixelImageOf(libsixel), canvas);
 
     const std::string runsText = " (median of " + std::to_string(runs) + ")";
     // Ours are timed in process; theirs are whole processes, so their start-up is shown too.
@@ -415,6 +421,21 @@ std::vector<Row> pictureRows(const Settings& settings) {
          !noImg2sixel.empty() ? ""
          : theirSixel.empty() ? "failed"
                               : bytesOf(theirSixel.size()) + ", " + theirWrong});
+
+    // Sixel beside libsixel, both in process, libsixel given the canvas's palette.
+    rows.push_back(
+        {"Sixel of the canvas in process: time" + runsText + ", goal <= 1.0 x",
+         msOf(sixelT) +
+             (sixelT.empty() || libsixelT.empty() ? "" : ratio(median(sixelT), median(libsixelT))),
+         "libsixel 1.10 given the 16 colours, in process",
+         libsixel.empty() ? "failed" : msOf(libsixelT)});
+    rows.push_back(
+        {"Sixel of the canvas: bytes, pixels decoded to the wrong colour",
+         bytesOf(sixel.size()) +
+             ratio(static_cast<double>(sixel.size()), static_cast<double>(libsixel.size())) + ", " +
+             ourWrong,
+         "libsixel given the 16 colours",
+         libsixel.empty() ? "failed" : bytesOf(libsixel.size()) + ", " + libsixelWrong});
 
     // The PNG beside zopflipng.
     const std::string noZopfli = notInstalled(zopflipng, "zopflipng");

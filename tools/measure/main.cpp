@@ -403,7 +403,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "usage: molveran-measure [--runs N] [--idle-seconds S] "
                                  "[--designs N] [--window-runs N] "
-                                 "[--only terminal|startup|pictures|window] "
+                                 "[--only terminal|startup|pictures|enter|window] "
                                  "[--markdown]\n");
             return a == "--help" ? 0 : 2;
         }
@@ -416,6 +416,7 @@ int main(int argc, char** argv) {
     const std::vector<Section> sections = {{"terminal", terminalRows, false},
                                            {"startup", startupRows, true},
                                            {"pictures", measure::pictureRows, false},
+                                           {"enter", measure::enterRows, false},
                                            {"window", measure::windowRows, false}};
     std::vector<Row> rows;
     bool known = only.empty();
