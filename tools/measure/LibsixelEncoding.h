@@ -8,8 +8,21 @@
 
 namespace measure {
 
+// Whether libsixel was found when this tool was built (libsixel-dev).
+#ifdef MOLVERAN_MEASURE_LIBSIXEL
+inline constexpr bool haveLibsixel = true;
+#else
+inline constexpr bool haveLibsixel = false;
+#endif
+
 // The image as one sixel image by libsixel (its default encoding policy), every pixel in its
-// palette colour; empty where libsixel failed.
+// palette colour; empty where libsixel failed or is not built in.
+#ifdef MOLVERAN_MEASURE_LIBSIXEL
 std::string libsixelImage(const molveran::IndexedImage& image);
+#else
+inline std::string libsixelImage(const molveran::IndexedImage&) {
+    return {};
+}
+#endif
 
 } // namespace measure

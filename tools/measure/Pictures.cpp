@@ -427,15 +427,20 @@ std::vector<Row> pictureRows(const Settings& settings) {
         {"Sixel of the canvas in process: time" + runsText + ", goal <= 1.0 x",
          msOf(sixelT) +
              (sixelT.empty() || libsixelT.empty() ? "" : ratio(median(sixelT), median(libsixelT))),
-         "libsixel 1.10 given the 16 colours, in process",
-         libsixel.empty() ? "failed" : msOf(libsixelT)});
+         haveLibsixel ? "libsixel given the 16 colours, in process"
+                      : "libsixel not built in (libsixel-dev)",
+         !haveLibsixel      ? ""
+         : libsixel.empty() ? "failed"
+                            : msOf(libsixelT)});
     rows.push_back(
         {"Sixel of the canvas: bytes, pixels decoded to the wrong colour",
          bytesOf(sixel.size()) +
              ratio(static_cast<double>(sixel.size()), static_cast<double>(libsixel.size())) + ", " +
              ourWrong,
-         "libsixel given the 16 colours",
-         libsixel.empty() ? "failed" : bytesOf(libsixel.size()) + ", " + libsixelWrong});
+         haveLibsixel ? "libsixel given the 16 colours" : "",
+         !haveLibsixel      ? ""
+         : libsixel.empty() ? "failed"
+                            : bytesOf(libsixel.size()) + ", " + libsixelWrong});
 
     // The PNG beside zopflipng.
     const std::string noZopfli = notInstalled(zopflipng, "zopflipng");
