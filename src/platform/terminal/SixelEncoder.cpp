@@ -147,12 +147,14 @@ std::string SixelEncoder::encode(std::span<const Rgb> palette, int imageWidth, i
                 run(0, 0, from, k);
             }
             if (inPicture) {
-                const std::uint8_t* row =
-                    picture.pixels + static_cast<std::size_t>(y) * picture.width - picture.x;
+                // The picture's row from the image's column pictureLeft on.
+                const std::uint8_t* row = picture.pixels +
+                                          static_cast<std::size_t>(y) * picture.width +
+                                          (pictureLeft - picture.x);
                 for (std::size_t x = from; x < to;) {
-                    const std::uint8_t colour = row[x];
+                    const std::uint8_t colour = row[x - from];
                     std::size_t end = x + 1;
-                    while (end < to && row[end] == colour) {
+                    while (end < to && row[end - from] == colour) {
                         ++end;
                     }
                     run(colour, x, end, k);
