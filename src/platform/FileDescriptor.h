@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -46,5 +48,21 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Writes all of the bytes to a blocking descriptor, again after a signal; false when a write
+// fails (the bytes not written are given up).
+inline bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
 
 } // namespace molveran

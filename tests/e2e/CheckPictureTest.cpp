@@ -3,6 +3,7 @@
 // neither. The kitty picture is decoded: a PNG as wide as the terminal allows.
 
 #include "platform/image/PngImage.h"
+#include "support/KittyPictures.h"
 #include "support/PtyProgram.h"
 
 #include <gtest/gtest.h>
@@ -31,48 +32,6 @@ PtyProgram::Options kittyTerminal(int rows, int columns) {
     o.answers = PtyProgram::Options::Answers{
         "\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\", "\x1b[6;16;8t", 0ms, "", ""};
     return o;
-}
-
-std::vector<std::uint8_t> fromBase64(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (char c : text) {
-        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
-                : c >= 'a' && c <= 'z' ? c - 'a' + 26
-                : c >= '0' && c <= '9' ? c - '0' + 52
-                : c == '+'             ? 62
-                : c == '/'             ? 63
-                                       : -1;
-        if (v < 0) {
-            continue;
-        }
-        bits = (bits << 6) | static_cast<std::uint32_t>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
-        }
-    }
-    return out;
-}
-
-// The PNG that the kitty graphics commands of one image carry (their payloads after ';'):
-// the output from the first of them on.
-std::vector<std::uint8_t> kittyPayload(const std::string& output) {
-    std::string base64;
-    for (std::size_t at = 0; (at = output.find("\x1b_G", at)) != std::string::npos;) {
-        const std::size_t end = output.find("\x1b\\", at);
-        const std::size_t data = output.find(';', at);
-        if (end == std::string::npos) {
-            break;
-        }
-        if (data != std::string::npos && data < end) {
-            base64 += output.substr(data + 1, end - data - 1);
-        }
-        at = end;
-    }
-    return fromBase64(base64);
 }
 
 struct CheckRun {
@@ -117,7 +76,7 @@ TEST(CheckPicture, InAKittyTerminalIsAsWideAsItAllows) {
         }
         ASSERT_NE(image, std::string::npos);
         EXPECT_GT(image, run.output.find("Verdict:")) << "the picture follows the report";
-        IndexedImage plot = decodePng(kittyPayload(run.output.substr(image)));
+        IndexedImage plot = decodePng(test::kittyPictures(run.output.substr(image)).at(0));
         EXPECT_EQ(plot.width, c.width);
     }
 }

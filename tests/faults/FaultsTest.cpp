@@ -6,6 +6,9 @@
 // on it, the cursor), and not one file written or touched.
 
 #include "ProgramTree.h"
+#include "platform/image/ImageScaling.h"
+#include "platform/image/PngImage.h"
+#include "support/KittyPictures.h"
 #include "support/PtyProgram.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +77,7 @@ struct TreeRun {
             return false;
         }
         for (const std::string& a : answers) {
-            p.type(a + "\r");
+            p.type(std::string(a) + "\r");
             if (a == lastAnswer) {
                 break;
             }
@@ -730,32 +733,153 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A slow link ------------------------------------------------------------------------------
 
-TEST(SlowLink, AnswersWithGapsAreStillAnswersAndNeverTypedIntoTheTitle) {
+// The answers to the queries at start come slowly: each answer's ESC alone, the rest later than
+// a key's Esc may wait; and the answers themselves later than the canvas waits for them. While
+// they are awaited, an ESC waits for the rest of an answer: nothing of them is ever typed, at
+// the title or at the form.
+struct SlowLinkCase {
+    const char* name;
+    std::chrono::milliseconds delay;       // of the answers after the queries
+    std::chrono::milliseconds afterEscape; // between the first answer's ESC and its rest
+    bool atTheSupplyPrompt;                // the answers come while the supply is typed
+};
+
+std::ostream& operator<<(std::ostream& os, const SlowLinkCase& c) {
+    return os << c.name;
+}
+
+class SlowLink : public ::testing::TestWithParam<SlowLinkCase> {};
+
+TEST_P(SlowLink, AnswersWithGapsAreStillAnswersAndNeverTyped) {
+    const SlowLinkCase& c = GetParam();
     ProgramTree tree(program);
     tree.installTables(tables);
     PtyProgram::Options o = terminal(31);
     o.environment = {"TERM=xterm"};
     o.answers = answers(sixelDa1, "\x1b[6;16;8t");
-    o.answers->gapAfterEscape = 80ms; // longer than a key's Esc may wait
+    o.answers->delay = c.delay;
+    o.answers->gapAfterEscape = c.afterEscape; // longer than a key's Esc may wait
     TreeRun run(tree, o);
     PtyProgram& p = run.p;
+    // What stands after the supply's prompt, in whichever row the terminal shows it.
+    auto supplyTyped = [&] {
+        constexpr std::string_view prompt = "Supply voltage (in volts)=";
+        for (int r = 0; r < p.screen().rows(); ++r) {
+            const std::string row = p.screen().text(r);
+            if (const std::size_t at = row.find(prompt); at != std::string::npos) {
+                return row.substr(at + prompt.size(), 10);
+            }
+        }
+        return std::string();
+    };
     ASSERT_TRUE(run.titleShown()) << p.screenText();
-    p.pump(400ms);
-    // Nothing of the answers was typed: the line after the footer is empty.
-    EXPECT_EQ(p.screen().text(24, 54, 26), std::string(26, ' ')) << p.screenText();
-    p.type("\r");
-    ASSERT_TRUE(p.waitForText(firstQuestion)) << p.screenText();
-    for (const std::string& a : fivePercentDesign) {
-        p.type(a + "\r");
+    if (c.atTheSupplyPrompt) {
+        p.type("\r");
+        ASSERT_TRUE(p.waitForText(firstQuestion)) << p.screenText();
+        p.type("N\r");
+        ASSERT_TRUE(p.waitForText("Supply voltage (in volts)=")) << p.screenText();
+        p.type("12");
+        ASSERT_TRUE(p.waitFor([&] { return supplyTyped().starts_with("  12"); })) << p.screenText();
+    }
+    p.pump(c.delay + c.afterEscape + 300ms);
+    // Nothing of the answers was typed: the line after the footer is empty, or the supply
+    // holds what was typed and nothing more.
+    EXPECT_EQ(p.screenText().find("[?63"), std::string::npos) << p.screenText();
+    if (c.atTheSupplyPrompt) {
+        EXPECT_EQ(supplyTyped(), "  12      ") << p.screenText();
+        p.type("\r");
+    } else {
+        EXPECT_EQ(p.screen().text(24, 54, 26), std::string(26, ' ')) << p.screenText();
+        p.type("\r");
+        ASSERT_TRUE(p.waitForText(firstQuestion)) << p.screenText();
+        p.type("N\r");
+        p.pump(30ms);
+        p.type("9\r");
+    }
+    p.pump(30ms);
+    for (const char* a : {"1000", "5"}) {
+        p.type(std::string(a) + "\r");
         p.pump(30ms);
     }
     // The terminal showed sixel in its answer: the schematic is an image, not the cell picture.
-    p.pump(1500ms);
+    ASSERT_TRUE(p.waitFor([&] { return p.output().find("\x1bP") != std::string::npos; }))
+        << p.screenText();
+    p.pump(500ms);
     EXPECT_EQ(p.screenText().find("2N5089"), std::string::npos) << p.screenText();
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);
     run.expectEverythingAsBefore();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SlowLink,
+    ::testing::Values(SlowLinkCase{"WithinTheWait", 0ms, 80ms, false},
+                      SlowLinkCase{"AfterTheWaitAtTheTitle", 400ms, 80ms, false},
+                      SlowLinkCase{"AfterTheWaitAtTheSupplyPrompt", 900ms, 150ms, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A font changed while the program runs -----------------------------------------------------
+
+// kitty's Ctrl+Shift+plus or minus: the same window in cells of another size, told by SIGWINCH
+// with the new cells and pixels, and by the terminal's answer when asked again. The schematic
+// drawn afterwards fits the window as it is now (drawn for the cells from before, it was cut at
+// the right and the bottom, or a quarter too small).
+struct FontChange {
+    const char* name;
+    int rows, columns; // after the change, in a window of 640 x 496 pixels
+    PixelSize cell;
+};
+
+std::ostream& operator<<(std::ostream& os, const FontChange& c) {
+    return os << c.name;
+}
+
+class FontChanged : public ::testing::TestWithParam<FontChange> {};
+
+TEST_P(FontChanged, ThePictureFollowsTheNewCells) {
+    const FontChange& c = GetParam();
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    PtyProgram::Options o = terminal(31);
+    o.environment = {"TERM=xterm-kitty"};
+    o.answers = answers("\x1b[?62;c", "\x1b[6;16;8t");
+    o.answers->kitty = "\x1b_Gi=31;OK\x1b\\";
+    o.pixelWidth = 640;
+    o.pixelHeight = 496;
+    TreeRun run(tree, o);
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.answerUpTo("5", fivePercentDesign)) << p.screenText();
+    ASSERT_TRUE(p.waitFor([&] { return p.output().find("\x1b_Ga=T") != std::string::npos; }))
+        << p.screenText();
+    p.pump(200ms);
+    const std::size_t before = p.output().size();
+
+    p.answerCellSizeWith("\x1b[6;" + std::to_string(c.cell.height) + ";" +
+                         std::to_string(c.cell.width) + "t");
+    p.resize(c.rows, c.columns, 640, 496);
+    ASSERT_TRUE(
+        p.waitFor([&] { return p.output().find("\x1b_Ga=T", before) != std::string::npos; }));
+    p.pump(500ms);
+    const auto pictures = test::kittyPictures(std::string_view(p.output()).substr(before));
+    ASSERT_FALSE(pictures.empty());
+    const RgbImage picture = decodePngColours(pictures.back());
+    // Within the window as it is now; and the canvas pixel for pixel where that fits.
+    const PixelSize room{c.columns * c.cell.width, c.rows * c.cell.height};
+    EXPECT_LE(picture.width, room.width);
+    EXPECT_LE(picture.height, room.height);
+    if (room.width >= 640 && room.height >= 480) {
+        EXPECT_EQ(picture.width, 640);
+        EXPECT_EQ(picture.height, 480);
+    }
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kitty, FontChanged,
+                         ::testing::Values(FontChange{"LargerFont", 24, 64, {10, 20}},
+                                           FontChange{"SmallerFont", 35, 91, {7, 14}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace molveran

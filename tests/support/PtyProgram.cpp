@@ -412,6 +412,25 @@ void PtyProgram::resize(int rows, int columns, int pixelWidth, int pixelHeight) 
     ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH to the foreground group
 }
 
+void PtyProgram::answerCellSizeWith(std::string bytes) {
+    if (answers_) {
+        answers_->cellSize = std::move(bytes);
+    }
+}
+
+std::string PtyProgram::unreadInput() {
+    const int flags = fcntl(slave_, F_GETFL);
+    fcntl(slave_, F_SETFL, flags | O_NONBLOCK);
+    std::string unread;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(slave_, buffer, sizeof buffer)) > 0) {
+        unread.append(buffer, static_cast<std::size_t>(n));
+    }
+    fcntl(slave_, F_SETFL, flags);
+    return unread;
+}
+
 void PtyProgram::signal(int sig) {
     kill(program_, sig);
 }

@@ -85,6 +85,11 @@ public:
     std::chrono::steady_clock::time_point lastOutput() const { return lastOutput_; }
     // How many queries of each kind the program sent (with scripted answers only).
     int deviceAttributeQueries() const { return daQueries_; }
+    // From now on the terminal answers CSI 16 t with these bytes (its font changed).
+    void answerCellSizeWith(std::string bytes);
+    // What was typed and is still unread, as a shell reading the terminal next would find it
+    // (after the program has ended).
+    std::string unreadInput();
 
     // Closes the terminal's side, as a terminal window that is closed does: the program sees
     // a hang-up. Nothing can be typed or read afterwards.

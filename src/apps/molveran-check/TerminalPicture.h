@@ -3,7 +3,6 @@
 #include "platform/image/IndexedImage.h"
 #include "platform/terminal/TerminalCapabilities.h"
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,12 +21,12 @@ struct PictureRoom {
 
 class QuietTerminal;
 
-// Finds out as molveran does whether the terminal on standard output shows images: one batch
-// of queries on /dev/tty, answered within 300 ms, with what the environment says. No room when
-// it shows only cells or standard output is not a terminal. While it lives, the terminal
-// neither echoes nor edits what comes in (answers that come late, keys typed meanwhile); at its
-// end it waits for late answers (up to 1.5 s after the queries, only when the last has not come)
-// and drops what nobody read, before the terminal's settings go back.
+// Finds out as molveran does whether the terminal on standard output shows images: the same
+// queries on /dev/tty (QuietTerminal), answered within 300 ms, with what the environment says.
+// No room when it shows only cells or standard output is not a terminal. While it lives, the
+// terminal neither echoes nor edits what comes in, and every signal that ends the program gives
+// its settings back first; at its end it takes the answers that come late (up to 1.5 s after
+// the queries, only when the last has not come), and leaves what the user typed for the shell.
 class TerminalPictures {
 public:
     TerminalPictures();
@@ -41,8 +40,6 @@ public:
 
 private:
     std::unique_ptr<QuietTerminal> tty_;
-    std::unique_ptr<TerminalCapabilities> capabilities_;
-    std::optional<std::chrono::steady_clock::time_point> asked_;
     std::optional<PictureRoom> room_;
 };
 

@@ -41,6 +41,9 @@ struct Emergency {
 Emergency emergency;
 int pipeRead = -1;
 int pipeWrite = -1;
+// Whether a SignalWatch lives, and whether it catches the signals that end nothing.
+bool watching = false;
+bool eventsCaught = false;
 // Lock-free, so safe to touch from a handler.
 std::atomic<int> terminationsWaiting{0};
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -100,6 +103,11 @@ extern "C" void onRecordedSignal(int sig) {
     errno = savedErrno;
 }
 
+extern "C" void onEndingSignal(int sig) {
+    emergencyRestore();
+    SignalWatch::endBy(sig); // only async-signal-safe calls
+}
+
 extern "C" void onFatalSignal(int sig) {
     emergencyRestore();
     // SA_RESETHAND has made the action the default again, and SA_NODEFER lets it through.
@@ -142,24 +150,29 @@ bool writeWithin(int fd, const char* data, std::size_t length, std::chrono::mill
     return done;
 }
 
-SignalWatch::SignalWatch() {
-    if (pipeRead >= 0) {
+SignalWatch::SignalWatch(Ending ending) {
+    if (watching) {
         throw std::logic_error("only one SignalWatch at a time");
     }
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+    const bool recording = ending == Ending::AtTheNextWait;
+    if (recording) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+            throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+        }
+        pipeRead = fds[0];
+        pipeWrite = fds[1];
     }
-    pipeRead = fds[0];
-    pipeWrite = fds[1];
+    watching = true;
+    eventsCaught = recording;
     terminationsWaiting = 0;
     recordedWaiting = false;
 
     // An ending signal interrupts a write that blocks (no SA_RESTART), so that a terminal
-    // that stopped reading cannot keep the program from ending; the writer sees EINTR and
-    // terminationPending(). Resizes and job control restart what they interrupt.
+    // that stopped reading cannot keep the program from ending; the writer sees a short write
+    // or EINTR, and terminationPending(). Resizes and job control restart what they interrupt.
     struct sigaction record {};
-    record.sa_handler = onRecordedSignal;
+    record.sa_handler = recording ? onRecordedSignal : onEndingSignal;
     sigemptyset(&record.sa_mask);
     std::size_t slot = 0;
     record.sa_flags = 0;
@@ -168,7 +181,10 @@ SignalWatch::SignalWatch() {
     }
     record.sa_flags = SA_RESTART;
     for (int sig : eventSignals) {
-        sigaction(sig, &record, &previousRecorded[slot++]);
+        if (recording) {
+            sigaction(sig, &record, &previousRecorded[slot]);
+        }
+        ++slot;
     }
     struct sigaction fatal {};
     fatal.sa_handler = onFatalSignal;
@@ -188,13 +204,19 @@ SignalWatch::~SignalWatch() {
         sigaction(sig, &previousRecorded[slot++], nullptr);
     }
     for (int sig : eventSignals) {
-        sigaction(sig, &previousRecorded[slot++], nullptr);
+        if (eventsCaught) {
+            sigaction(sig, &previousRecorded[slot], nullptr);
+        }
+        ++slot;
     }
     setEmergencyRestore(nullptr);
-    ::close(pipeRead);
-    ::close(pipeWrite);
+    if (pipeRead >= 0) {
+        ::close(pipeRead);
+        ::close(pipeWrite);
+    }
     pipeRead = -1;
     pipeWrite = -1;
+    watching = false;
 }
 
 int SignalWatch::fd() const {

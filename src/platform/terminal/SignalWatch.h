@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <termios.h>
 #include <vector>
@@ -39,14 +40,25 @@ bool writeWithin(int fd, const char* data, std::size_t length, std::chrono::mill
 // Crashes and limits (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU,
 // SIGXFSZ) get the emergency restore, done with async-signal-safe calls only, and then their
 // usual end.
+//
+// A program that only borrows the terminal for a moment and has no wait to end at (a command
+// that asks the terminal what it can show, then prints) ends at once instead: every ending
+// signal gets the emergency restore and then its default action, and nothing else is caught
+// (Ctrl+Z stops it as usual).
 class SignalWatch {
 public:
-    SignalWatch();
+    enum class Ending : std::uint8_t {
+        AtTheNextWait, // recorded, taken at the program's next wait
+        AtOnce,        // the emergency restore, then the signal's default action
+    };
+
+    explicit SignalWatch(Ending ending = Ending::AtTheNextWait);
     ~SignalWatch();
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    // Readable while a recorded signal waits to be taken.
+    // Readable while a recorded signal waits to be taken (-1 where signals end the program at
+    // once).
     int fd() const;
     // The signals recorded since the last call, in order.
     std::vector<int> take();

@@ -156,40 +156,62 @@ std::string TerminalCapabilities::queryBytes() {
     return q;
 }
 
-void TerminalCapabilities::take(const TerminalReply& reply) {
+std::string TerminalCapabilities::cellSizeQueryBytes() {
+    return std::string(vt::cellSizeQuery) + std::string(vt::primaryDeviceAttributes);
+}
+
+void TerminalCapabilities::forgetCellSize() {
+    if (cellSize_) {
+        earlierCellSize_ = cellSize_;
+        cellSize_.reset();
+    }
+}
+
+bool TerminalCapabilities::take(const TerminalReply& reply) {
     switch (reply.kind) {
     case TerminalReply::Kind::DeviceAttributes: {
         // Only the primary attributes (CSI ? ... c); the secondary ones (CSI > ... c) are not
         // asked for.
         if (!reply.text.starts_with("?")) {
-            return;
+            return false;
         }
-        answered_ = true;
+        bool sixel = false;
         std::vector<int> attributes = parameters(reply.text);
         for (std::size_t i = 1; i < attributes.size(); ++i) {
             if (attributes[i] == 4) {
-                sixel_ = true;
+                sixel = true;
             }
         }
-        return;
+        const bool changed = !answered_ || (sixel && !sixel_);
+        answered_ = true;
+        sixel_ = sixel_ || sixel;
+        return changed;
     }
     case TerminalReply::Kind::WindowReport: {
         std::vector<int> p = parameters(reply.text);
         // CSI 6 ; height ; width t
         if (p.size() == 3 && p[0] == 6 && plausibleCellSize(CellSize{p[2], p[1]})) {
-            cellSize_ = CellSize{p[2], p[1]};
+            const CellSize cell{p[2], p[1]};
+            // The same size again after a resize is no news: the window's own size, used
+            // meanwhile, says the same where it says anything.
+            const bool changed =
+                cellSize_.has_value() ? *cellSize_ != cell : earlierCellSize_ != cell;
+            cellSize_ = cell;
+            earlierCellSize_.reset();
+            return changed;
         }
-        return;
+        return false;
     }
     case TerminalReply::Kind::Graphics: {
         // "Gi=31;OK", or "Gi=31;ENOTSUPPORTED:..." from a terminal that knows the protocol but
         // not this use of it.
         std::string_view text = reply.text;
         std::string prefix = "Gi=" + std::string(kittyQueryId) + ";";
-        if (text.starts_with(prefix) && text.substr(prefix.size()) == "OK") {
+        if (!kitty_ && text.starts_with(prefix) && text.substr(prefix.size()) == "OK") {
             kitty_ = true;
+            return true;
         }
-        return;
+        return false;
     }
     case TerminalReply::Kind::GraphicsSettings: {
         // CSI ? 2 ; 0 ; width ; height S: the sixel geometry, status 0 (success).
@@ -198,19 +220,24 @@ void TerminalCapabilities::take(const TerminalReply& reply) {
         // not believed, and xterm's limit stands.
         if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] >= minimumSixelWidth &&
             p[3] >= minimumSixelHeight) {
-            sixelLimit_ = PixelSize{p[2], p[3]};
+            const PixelSize limit{p[2], p[3]};
+            const bool changed = sixelLimit_ != limit;
+            sixelLimit_ = limit;
+            return changed;
         }
-        return;
+        return false;
     }
     case TerminalReply::Kind::Version:
         // DCS > | name(version) ST; only the first answer counts.
-        if (version_.empty() && reply.text.size() <= 100) {
+        if (version_.empty() && !reply.text.empty() && reply.text.size() <= 100) {
             version_ = reply.text;
+            return true;
         }
-        return;
+        return false;
     case TerminalReply::Kind::CursorPosition:
-        return;
+        return false;
     }
+    return false;
 }
 
 std::optional<CellSize>
@@ -220,6 +247,9 @@ TerminalCapabilities::cellSize(std::optional<CellSize> fromWindowSize) const {
     }
     if (trustsWindowPixels() && fromWindowSize && plausibleCellSize(*fromWindowSize)) {
         return fromWindowSize;
+    }
+    if (earlierCellSize_) {
+        return earlierCellSize_;
     }
     // Pixels chosen by the user where neither tells assume the display's own cells of 8 x 16.
     if (chosen_ && *chosen_ != PictureMode::Cells) {

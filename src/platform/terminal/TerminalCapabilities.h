@@ -71,9 +71,16 @@ public:
     bool asks() const { return !environment_.multiplexer && !environment_.linuxConsole; }
     // The queries, DA1 last.
     static std::string queryBytes();
+    // The cell size alone, asked again when the terminal's size changes, DA1 last.
+    static std::string cellSizeQueryBytes();
 
-    // Takes an answer (at any time: late answers count too).
-    void take(const TerminalReply& reply);
+    // Takes an answer (at any time: late answers count too). True when it changed what the
+    // capabilities say.
+    bool take(const TerminalReply& reply);
+    // The cell size reported last may be out of date (the terminal changed its size, perhaps
+    // its font): until it reports again, the window size decides where it may be believed, and
+    // the old report only where it may not.
+    void forgetCellSize();
     // Whether the DA1 answer has come: every answer to the batch is in.
     bool answered() const { return answered_; }
 
@@ -81,7 +88,8 @@ public:
     std::optional<CellSize> reportedCellSize() const { return cellSize_; }
     // The cell size to work with: as the terminal reported it, else from the window size
     // (TIOCGWINSZ: its pixels divided by its cells) where that may be believed and is
-    // plausible; 8 x 16 where neither is known but the user chose pixels; else nullopt.
+    // plausible, else as the terminal reported it before its size last changed; 8 x 16 where
+    // none is known but the user chose pixels; else nullopt.
     std::optional<CellSize> cellSize(std::optional<CellSize> fromWindowSize) const;
     // The largest sixel image the terminal shows: as it reports it, else 1000 x 1000 (xterm's
     // own limit, which it does not report: a larger image is not shown at all).
@@ -127,6 +135,8 @@ private:
     bool sixel_ = false;
     bool kitty_ = false;
     std::optional<CellSize> cellSize_;
+    // A report given before the terminal last changed its size.
+    std::optional<CellSize> earlierCellSize_;
     std::optional<PixelSize> sixelLimit_;
     std::string version_;
     std::optional<PictureMode> chosen_;

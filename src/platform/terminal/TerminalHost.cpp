@@ -6,6 +6,7 @@
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/SignalWatch.h"
 #include "platform/terminal/TerminalCapabilities.h"
+#include "platform/terminal/TerminalProbe.h"
 #include "platform/terminal/TerminalSession.h"
 
 #include <cerrno>
@@ -139,23 +140,14 @@ private:
     TerminalGeometry geometry() const {
         TerminalGeometry g;
         g.size = session_.size();
-        if (auto pixels = session_.cellPixels()) {
-            g.windowCell = CellSize{pixels->first, pixels->second};
-        }
+        g.windowCell = session_.cellPixels();
         return g;
     }
 
     // One batch of queries. Nothing waits for the answers but the canvas (canvasHold): the
     // text screen needs none of them. They are taken whenever they come, among the keys, which
     // stay in the decoder for the program in order.
-    void askTerminal() {
-        if (!capabilities_.asks()) {
-            return;
-        }
-        session_.write(TerminalCapabilities::queryBytes());
-        answersBy_ = Clock::now() + answerWait;
-        decoder_.expectReplies(*answersBy_);
-    }
+    void askTerminal() { session_.write(probe_.askAtStart(decoder_, Clock::now())); }
 
     void readInput() {
         auto bytes = session_.read();
@@ -170,8 +162,7 @@ private:
     // Late answers: they may change how the canvas is best shown, which is seen to when the
     // program next blocks.
     void takeReplies() {
-        while (auto reply = decoder_.nextReply()) {
-            capabilities_.take(*reply);
+        if (probe_.take(decoder_, Clock::now())) {
             repliesChanged_ = true;
         }
     }
@@ -207,8 +198,9 @@ private:
         if (textSentAt_) {
             until = *textSentAt_ + refresh;
         }
-        if (answersBy_ && !capabilities_.answered() && (!until || *until < *answersBy_)) {
-            until = answersBy_;
+        const std::optional<Clock::time_point> answersBy = probe_.startAnswersBy();
+        if (answersBy && (!until || *until < *answersBy)) {
+            until = answersBy;
         }
         if (until && *until > now) {
             return until;
@@ -295,6 +287,10 @@ private:
                 // A resize that left the size as it was (several in a row, or a window manager
                 // that reports the same size again) changes nothing on the screen.
                 if (TerminalGeometry g = geometry(); g != presenter_.geometry()) {
+                    // The font may have changed with the size (kitty's Ctrl+Shift+minus): the
+                    // cell size is learnt again, from the window's pixels at once and from the
+                    // terminal's answer when it comes.
+                    session_.write(probe_.askAfterResize(decoder_, Clock::now()));
                     presenter_.resized(g);
                 }
                 break;
@@ -335,12 +331,11 @@ private:
         presenter_.resized(geometry());
     }
 
-    // How long the canvas waits for the answers to the queries at start, at most.
-    static constexpr std::chrono::milliseconds answerWait{300};
     // One refresh of the display the screen models (70 Hz).
     static constexpr std::chrono::microseconds refresh{1'000'000 / 70};
 
     TerminalCapabilities capabilities_;
+    TerminalProbe probe_{capabilities_};
     // Signals are watched before the terminal is taken and after it is given back.
     SignalWatch signals_;
     TerminalSession session_;
@@ -355,8 +350,6 @@ private:
     bool selfSuspended_ = false;
     // Answers taken since the program last blocked.
     bool repliesChanged_ = false;
-    // When the answers to the queries at start are expected by, where they were asked.
-    std::optional<Clock::time_point> answersBy_;
     // When the first change of the text screen not yet sent was made.
     std::optional<Clock::time_point> firstUnsent_;
     // When the text screen last went out.

@@ -2,13 +2,13 @@
 
 #include "platform/terminal/SignalWatch.h"
 #include "platform/terminal/VtSequences.h"
+#include "platform/terminal/WindowSize.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace molveran {
@@ -224,21 +224,17 @@ std::optional<std::string> TerminalSession::read() {
 }
 
 TerminalSize TerminalSession::size() const {
-    winsize ws{};
-    if (ioctl(fd_.get(), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) {
-        return {25, 80};
+    if (auto window = windowSizeOf(fd_.get())) {
+        return window->cells;
     }
-    return {ws.ws_row, ws.ws_col};
+    return {25, 80};
 }
 
-std::optional<std::pair<int, int>> TerminalSession::cellPixels() const {
-    winsize ws{};
-    if (ioctl(fd_.get(), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0 ||
-        ws.ws_xpixel == 0 || ws.ws_ypixel == 0) {
-        return std::nullopt;
+std::optional<CellSize> TerminalSession::cellPixels() const {
+    if (auto window = windowSizeOf(fd_.get())) {
+        return window->cell;
     }
-    // Some terminals count a border in (xterm: two pixels each side); dividing leaves it out.
-    return std::pair{ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+    return std::nullopt;
 }
 
 void TerminalSession::setCleanup(std::string bytes) {

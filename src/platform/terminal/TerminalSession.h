@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileDescriptor.h"
+#include "platform/terminal/TerminalCapabilities.h"
 #include "platform/terminal/TerminalOutput.h"
 #include "platform/terminal/TerminalUnavailable.h"
 
@@ -50,7 +51,7 @@ public:
     TerminalSize size() const;
     // The size of a cell in pixels as the window size says it (its pixels divided by its
     // cells); nullopt where the terminal does not fill in its pixels.
-    std::optional<std::pair<int, int>> cellPixels() const;
+    std::optional<CellSize> cellPixels() const;
     // Bytes that take away what the program put on the screen beyond its cells (an image that
     // stands on its own), sent first whenever the terminal is given back, also in an emergency.
     void setCleanup(std::string bytes) override;
