@@ -550,28 +550,101 @@ TEST(HangUp, WhileTheTerminalIsAskedAtStartTheProgramEndsBySighup) {
     EXPECT_EQ(tree.listing(), run.before);
 }
 
+// ---- Scripted answers ----------------------------------------------------------------------
+
+PtyProgram::Options::Answers answers(std::string da1, std::string cell = "",
+                                     std::string geometry = "") {
+    PtyProgram::Options::Answers a;
+    a.deviceAttributes = std::move(da1);
+    a.cellSize = std::move(cell);
+    a.sixelGeometry = std::move(geometry);
+    return a;
+}
+
+const std::string sixelDa1 = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+const std::string plainDa1 = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+
 // ---- A terminal that stops reading -----------------------------------------------------------
 
-TEST(StoppedReading, OneSignalStillEndsTheProgramPromptlyWithTheSettingsBack) {
+// Where the program is when the terminal stops reading, and the two sizes it is then resized
+// between, each resize making the program draw its screen again until its writes block.
+struct Cells {
+    int rows, columns;
+};
+
+struct StoppedAt {
+    const char* name;
+    std::function<PtyProgram::Options()> terminal;
+    std::function<bool(TreeRun&)> reach;
+    Cells sizes[2];
+};
+
+std::ostream& operator<<(std::ostream& os, const StoppedAt& s) {
+    return os << s.name;
+}
+
+class StoppedReading : public ::testing::TestWithParam<std::tuple<StoppedAt, SignalCase>> {};
+
+TEST_P(StoppedReading, OneSignalStillEndsTheProgramPromptlyWithTheSettingsBack) {
+    const auto& [at, sig] = GetParam();
     ProgramTree tree(program);
     tree.installTables(tables);
-    TreeRun run(tree, terminal());
+    TreeRun run(tree, at.terminal());
     PtyProgram& p = run.p;
-    ASSERT_TRUE(run.titleShown()) << p.screenText();
-    // Nothing is read from here on: each resize makes the program draw the whole screen
-    // again, until its writes block.
+    ASSERT_TRUE(at.reach(run)) << p.screenText();
+    p.pump(200ms);
+    // Nothing is read from here on.
     for (int i = 0; i < 200; ++i) {
-        p.resize(i % 2 == 0 ? 30 : 25, i % 2 == 0 ? 100 : 80);
+        const Cells& size = at.sizes[i % 2];
+        p.resize(size.rows, size.columns);
         std::this_thread::sleep_for(2ms);
     }
     std::this_thread::sleep_for(300ms);
-    p.signal(SIGTERM);
+    // The terminal takes a little and stops again: the write that was blocked goes on, and is
+    // blocked again having written part of what it was given.
+    p.readSome(4096);
+    std::this_thread::sleep_for(100ms);
+    p.signal(sig.signal);
     // The settings come back at once, whatever became of the bytes for the screen.
     std::this_thread::sleep_for(600ms);
     EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()));
-    EXPECT_EQ(p.waitForExit(2s), 128 + SIGTERM);
+    EXPECT_EQ(p.waitForExit(2s), 128 + sig.signal);
     EXPECT_EQ(tree.listing(), run.before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, StoppedReading,
+    ::testing::Combine(::testing::Values(
+                           // The text screen: a write that blocks before it has written anything.
+                           StoppedAt{"TitleScreen",
+                                     [] { return terminal(); },
+                                     [](TreeRun& r) { return r.titleShown(); },
+                                     {{30, 100}, {25, 80}}},
+                           // xterm's default window: every resize sends the schematic's sixel of
+                           // some 34 KB again, and the write that blocks has written part of it (a
+                           // signal then cuts it short, with the bytes written and no EINTR).
+                           StoppedAt{"SixelAtEightyByTwentyFour",
+                                     [] {
+                                         PtyProgram::Options o = terminal(24, 80);
+                                         o.environment = {"TERM=xterm"};
+                                         o.answers = answers(sixelDa1, "\x1b[6;13;6t");
+                                         o.answers->version = "\x1bP>|XTerm(379)\x1b\\";
+                                         return o;
+                                     },
+                                     [](TreeRun& r) {
+                                         return r.answerUpTo("5", fivePercentDesign) &&
+                                                r.p.waitFor([&] {
+                                                    return r.p.output().find("\x1bP") !=
+                                                           std::string::npos;
+                                                });
+                                     },
+                                     {{24, 80}, {24, 81}}}),
+                       ::testing::Values(SignalCase{"SIGTERM", SIGTERM},
+                                         SignalCase{"SIGHUP", SIGHUP},
+                                         SignalCase{"SIGINT", SIGINT})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- Terminals that answer nonsense -----------------------------------------------------------
 
@@ -588,18 +661,6 @@ struct HostileTerminal {
 std::ostream& operator<<(std::ostream& os, const HostileTerminal& t) {
     return os << t.name;
 }
-
-PtyProgram::Options::Answers answers(std::string da1, std::string cell = "",
-                                     std::string geometry = "") {
-    PtyProgram::Options::Answers a;
-    a.deviceAttributes = std::move(da1);
-    a.cellSize = std::move(cell);
-    a.sixelGeometry = std::move(geometry);
-    return a;
-}
-
-const std::string sixelDa1 = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const std::string plainDa1 = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 // The program's peak memory so far, in KiB.
 long peakKib(pid_t pid) {

@@ -348,6 +348,19 @@ void PtyProgram::pump(std::chrono::milliseconds time) {
     }
 }
 
+void PtyProgram::readSome(std::size_t bytes) {
+    std::string buffer(bytes, '\0');
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN) != 0) {
+        const ssize_t n = read(master_, buffer.data(), buffer.size());
+        if (n > 0) {
+            const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+            screen_.write(chunk);
+            output_ += chunk;
+        }
+    }
+}
+
 bool PtyProgram::waitFor(const std::function<bool()>& condition,
                          std::chrono::milliseconds timeout) {
     auto until = Clock::now() + timeout;

@@ -66,6 +66,9 @@ public:
     void type(std::string_view bytes);
     // Reads what the program writes for about this long.
     void pump(std::chrono::milliseconds time);
+    // Reads once, at most this many bytes of what the program has written (a terminal that
+    // reads a little, then stops again).
+    void readSome(std::size_t bytes);
     // Reads until the condition holds; false when it did not within the time.
     bool waitFor(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = std::chrono::seconds(5));

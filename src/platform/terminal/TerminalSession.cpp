@@ -184,6 +184,12 @@ void TerminalSession::write(std::string_view bytes) {
             return;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        // A write that a signal cuts short returns what it wrote, not EINTR: whether the
+        // program is ending has to be asked here too, or a terminal that stopped reading holds
+        // it up for as long as the rest of a picture takes to go out.
+        if (!bytes.empty() && SignalWatch::terminationPending()) {
+            return;
+        }
     }
 }
 
