@@ -264,9 +264,10 @@ TEST(TerminalFitNotice, CtrlCLeavesAtOnceWithTheTerminalGivenBack) {
 // In a terminal that shows pixels, the notice names the size that shows the schematic sharp,
 // from the size of its cells: 640 x 480 pixels in cells of 8 x 16 is 80 x 30, with the last row
 // to spare where the picture is one the terminal scrolls for.
+// Too small even for the text screen's picture at half its size (312 x 192 pixels).
 TEST(TerminalFitNotice, ATerminalThatShowsPixelsIsToldTheSizeOfTheSharpPicture) {
-    PtyProgram p(program, kittyTerminal(24, 70));
-    ASSERT_TRUE(p.waitForText("The terminal is too small: 70 x 24.")) << p.screenText();
+    PtyProgram p(program, kittyTerminal(12, 39));
+    ASSERT_TRUE(p.waitForText("The terminal is too small: 39 x 12.")) << p.screenText();
     EXPECT_TRUE(p.waitForText("The schematic is sharp at 80 x 30.")) << p.screenText();
     p.type("\r");
     p.pump(300ms);

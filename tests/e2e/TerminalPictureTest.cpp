@@ -365,20 +365,20 @@ TEST(TerminalPixels, DesignsTypedAheadSendNoPictureBeforeTheLast) {
 // The canvas shrunk to width x height by the definition of an area average, in floating
 // point: each pixel the mean of the canvas pixels under its rectangle, each weighted by the
 // part of it that the rectangle covers.
-RgbPicture areaAverage(const Frame& canvas, int width, int height) {
+RgbPicture areaAverage(const IndexedImage& source, int width, int height) {
     RgbPicture out{width, height, std::vector<Rgb>(static_cast<std::size_t>(width * height))};
-    const double sx = double(CanvasWidth) / width;
-    const double sy = double(CanvasHeight) / height;
+    const double sx = double(source.width) / width;
+    const double sy = double(source.height) / height;
     for (int y = 0; y < height; ++y) {
         const double y0 = y * sy, y1 = (y + 1) * sy;
         for (int x = 0; x < width; ++x) {
             const double x0 = x * sx, x1 = (x + 1) * sx;
             double sum[3] = {0, 0, 0};
-            for (int j = int(y0); j < CanvasHeight && j < y1; ++j) {
+            for (int j = int(y0); j < source.height && j < y1; ++j) {
                 const double wy = std::min(y1, j + 1.0) - std::max(y0, double(j));
-                for (int i = int(x0); i < CanvasWidth && i < x1; ++i) {
+                for (int i = int(x0); i < source.width && i < x1; ++i) {
                     const double w = wy * (std::min(x1, i + 1.0) - std::max(x0, double(i)));
-                    const Rgb c = canvas.palette[canvas.pixel(i, j)];
+                    const Rgb c = source.colour(i, j);
                     sum[0] += w * c.r;
                     sum[1] += w * c.g;
                     sum[2] += w * c.b;
@@ -392,6 +392,10 @@ RgbPicture areaAverage(const Frame& canvas, int width, int height) {
         }
     }
     return out;
+}
+
+RgbPicture areaAverage(const Frame& canvas, int width, int height) {
+    return areaAverage(renderFrame(canvas), width, height);
 }
 
 // How far the picture, from (x, y) of what was decoded, is from what it should be: the mean
@@ -653,6 +657,62 @@ std::vector<PixelSize> pictureSizes(PictureMode mode, const std::string& output)
         }
     }
     return sizes;
+}
+
+// kitty's default window, 640 x 400 pixels in 71 x 22 cells of 9 x 18: too small for the text
+// screen's cells, so the text screen is shown as the picture a window draws of it (640 x 400,
+// area-averaged to 632 x 395), redrawn as it changes, and the whole program runs there, from the
+// title to the schematic, with no notice.
+TEST(TerminalPixels, KittysDefaultWindowRunsTheWholeProgramInPictures) {
+    PtyProgram p(program, kittyTerminal(22, 71, {9, 18}));
+    ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); })) << p.output();
+    p.pump(100ms);
+    MemoryHost host;
+    try {
+        runProgram(host, MOLVERAN_TEST_DATA_DIR);
+    } catch (const ScriptEnded&) {
+        // The title waits for ENTER.
+    }
+    {
+        RgbImage title = decodePngColours(kittyPictures(p.output()).back());
+        ASSERT_EQ(title.width, 632);
+        ASSERT_EQ(title.height, 395);
+        Difference d = difference({title.width, title.height, title.pixels}, 0, 0,
+                                  areaAverage(renderFrame(host.lastFrame()), 632, 395));
+        EXPECT_LT(d.mean, 1.0);
+        EXPECT_LE(d.largest, 2);
+    }
+    const std::size_t titlePictures = kittyPictures(p.output()).size();
+    p.type("\r");
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() > titlePictures; }));
+    p.type(designKeys);
+    ASSERT_TRUE(p.waitFor([&] {
+        const std::vector<PixelSize> sizes = pictureSizes(PictureMode::Kitty, p.output());
+        return !sizes.empty() && sizes.back() == PixelSize{528, 396};
+    })) << "the canvas at 4:3";
+    for (const PixelSize& size : pictureSizes(PictureMode::Kitty, p.output())) {
+        EXPECT_TRUE(size == (PixelSize{632, 395}) || size == (PixelSize{528, 396}));
+    }
+    EXPECT_EQ(p.output().find("too small"), std::string::npos);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
+// Grown large enough for the text screen's cells, the terminal shows them at once, the picture
+// taken away; made smaller again, it shows the picture again.
+TEST(TerminalPixels, TheTextScreensCellsTakeOverAsSoonAsTheyFit) {
+    PtyProgram p(program, kittyTerminal(22, 71, {9, 18}));
+    ASSERT_TRUE(p.waitFor([&] { return !kittyPictures(p.output()).empty(); })) << p.output();
+    p.resize(24, 80, 720, 432);
+    ASSERT_TRUE(p.waitFor([&] { return titleShown(p); })) << p.screenText();
+    EXPECT_NE(p.output().find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\"), std::string::npos) << "deleted";
+    p.type("\r");
+    ASSERT_TRUE(p.waitForText(formQuestion)) << p.screenText();
+    const std::size_t pictures = kittyPictures(p.output()).size();
+    p.resize(22, 71, 639, 396);
+    ASSERT_TRUE(p.waitFor([&] { return kittyPictures(p.output()).size() > pictures; }));
+    p.type("q\r");
+    EXPECT_EQ(p.waitForExit(), 0);
 }
 
 // A terminal that shows pixels, made smaller at the repeat prompt: down to half the canvas's

@@ -4,6 +4,8 @@
 //
 //   - bytes sent for the whole title screen and for one character typed at its prompt, beside
 //     ncurses drawing the same cells (molveran-ncurses-title);
+//   - bytes and time for a key typed at the title's prompt, with the text screen in cells and
+//     as a picture (kitty, sixel) in a terminal of pixels too small for its cells;
 //   - time from start to the complete title screen, beside dialog --msgbox and the ncurses
 //     program (medians);
 //   - processor time used while idle at a line prompt and at the repeat prompt;
@@ -210,6 +212,64 @@ TypedAhead designsTypedAhead(PtyProgram::Options options, int designs) {
     return r;
 }
 
+// ---- Typing ----------------------------------------------------------------------------------
+
+// A terminal with pixels too small for the text screen's cells: kitty's default window (640 x
+// 400 pixels, 71 x 22 cells of 9 x 18), which shows the text screen as a picture; by the kitty
+// protocol, or by sixel where `sixel`.
+PtyProgram::Options smallPixelTerminal(bool sixel) {
+    PtyProgram::Options o = terminal(22, 71);
+    o.pixelWidth = 71 * 9;
+    o.pixelHeight = 22 * 18;
+    o.answers = PtyProgram::Options::Answers{};
+    o.answers->cellSize = "\x1b[6;18;9t";
+    if (sixel) {
+        o.environment[0] = "TERM=xterm";
+        o.answers->deviceAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+    } else {
+        o.environment[0] = "TERM=xterm-kitty";
+        o.answers->deviceAttributes = "\x1b[?62;c";
+        o.answers->kitty = "\x1b_Gi=31;OK\x1b\\";
+    }
+    return o;
+}
+
+struct KeyCost {
+    double ms = -1;    // median, from the key typed to the last byte it brought
+    double bytes = -1; // mean
+};
+
+// `keys` characters typed at the title's prompt one at a time, each once the screen is quiet.
+KeyCost typedKeys(PtyProgram::Options options, bool shownAsText, int keys) {
+    KeyCost c;
+    PtyProgram run(program, std::move(options));
+    auto shown = [&] { return shownAsText ? titleShown(run) : run.output().size() > 10000; };
+    if (!run.waitFor(shown, 10s)) {
+        return c;
+    }
+    run.waitQuiet(300ms, 5s);
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    for (int i = 0; i < keys; ++i) {
+        const std::size_t before = run.output().size();
+        const auto typed = std::chrono::steady_clock::now();
+        run.type(i % 2 == 0 ? "a" : "\x7f"); // a character, then Backspace: the line stays short
+        if (!run.waitFor([&] { return run.output().size() > before; }, 5s)) {
+            return c;
+        }
+        run.waitQuiet(100ms, 5s);
+        times.push_back(ms(run.lastOutput() - typed));
+        bytes += run.output().size() - before;
+    }
+    c.ms = median(times);
+    c.bytes = static_cast<double>(bytes) / keys;
+    return c;
+}
+
+std::string keyText(const KeyCost& k) {
+    return k.ms < 0 ? "failed" : format("%.0f B, ", k.bytes) + format("%.2f ms", k.ms);
+}
+
 // ---- Idle processor time and peak memory ---------------------------------------------------
 
 struct Idle {
@@ -330,6 +390,12 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
 
     std::vector<Row> startup = startupRows(settings);
 
+    constexpr int typingKeys = 20;
+    std::fprintf(stderr, "measuring %d keys typed in cells and in pictures...\n", typingKeys);
+    KeyCost inCells = typedKeys(terminal(), true, typingKeys);
+    KeyCost inKitty = typedKeys(smallPixelTerminal(false), false, typingKeys);
+    KeyCost inSixel = typedKeys(smallPixelTerminal(true), false, typingKeys);
+
     std::fprintf(stderr, "measuring %d designs typed ahead (sixel, cells)...\n", typedDesigns);
     TypedAhead sixelAhead = designsTypedAhead(sixelTerminal(), typedDesigns);
     TypedAhead cellsAhead = designsTypedAhead(terminal(31, 80), typedDesigns);
@@ -360,6 +426,10 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
                            static_cast<double>(ours.title) / static_cast<double>(curses.title))
                   : ""),
          "ncurses, the same cells", bytesText(curses.title, curses.ok)},
+        {"A key typed at the title prompt: bytes, time to its last byte (median of " +
+             std::to_string(typingKeys) + "), text in cells",
+         keyText(inCells), "text as a kitty picture, 71 x 22", keyText(inKitty)},
+        {"", "", "text as a sixel picture, 71 x 22", keyText(inSixel)},
         startup[0],
         startup[1],
         {"Processor time while idle " + idleText + " at the title's line prompt",

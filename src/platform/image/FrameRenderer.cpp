@@ -12,19 +12,22 @@ namespace {
 constexpr int underlineTop = 14;
 constexpr int halfBlockTop = 8;
 
-IndexedImage renderText(const Frame& frame) {
+} // namespace
+
+IndexedImage renderTextScreen(const std::array<TextCell, TextColumns * TextRows>& text,
+                              const Palette& palette, const Cursor& cursor) {
     IndexedImage image;
     image.width = TextColumns * CellWidth;
     image.height = TextRows * CellHeight;
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    image.palette.assign(frame.palette.begin(), frame.palette.end());
+    image.palette.assign(palette.begin(), palette.end());
     auto put = [&](int x, int y, std::uint8_t colour) {
         image.pixels[y * image.width + x] = colour;
     };
 
     for (int row = 1; row <= TextRows; ++row) {
         for (int column = 1; column <= TextColumns; ++column) {
-            const TextCell& cell = frame.cell(row, column);
+            const TextCell& cell = text[(row - 1) * TextColumns + (column - 1)];
             const Glyph8x16& g = glyph(cell.ch);
             int x0 = (column - 1) * CellWidth;
             int y0 = (row - 1) * CellHeight;
@@ -37,12 +40,12 @@ IndexedImage renderText(const Frame& frame) {
         }
     }
 
-    const Cursor& c = frame.cursor;
+    const Cursor& c = cursor;
     if (c.visible && c.row >= 1 && c.row <= TextRows && c.column >= 1 && c.column <= TextColumns) {
         int x0 = (c.column - 1) * CellWidth;
         int y0 = (c.row - 1) * CellHeight;
         int top = c.shape == CursorShape::HalfBlock ? halfBlockTop : underlineTop;
-        std::uint8_t colour = frame.cell(c.row, c.column).fg & 15;
+        std::uint8_t colour = text[(c.row - 1) * TextColumns + (c.column - 1)].fg & 15;
         for (int dy = top; dy < CellHeight; ++dy) {
             for (int dx = 0; dx < CellWidth; ++dx) {
                 put(x0 + dx, y0 + dy, colour);
@@ -51,6 +54,8 @@ IndexedImage renderText(const Frame& frame) {
     }
     return image;
 }
+
+namespace {
 
 IndexedImage renderCanvas(const Frame& frame) {
     IndexedImage image;
@@ -77,7 +82,9 @@ void appendLine(std::string& out, std::u32string_view line) {
 } // namespace
 
 IndexedImage renderFrame(const Frame& frame) {
-    return frame.mode == DisplayMode::Graphics ? renderCanvas(frame) : renderText(frame);
+    return frame.mode == DisplayMode::Graphics
+               ? renderCanvas(frame)
+               : renderTextScreen(frame.text, frame.palette, frame.cursor);
 }
 
 std::string frameText(const Frame& frame) {

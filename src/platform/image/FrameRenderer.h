@@ -11,6 +11,10 @@ namespace molveran {
 // 640 x 480 canvas as it stands, or the 80 x 25 text screen drawn with the 8 x 16 font as
 // 640 x 400 pixels, with the cursor when it is shown.
 IndexedImage renderFrame(const Frame& frame);
+// The 80 x 25 text screen of these cells, palette and cursor as 640 x 400 pixels, as
+// renderFrame draws it.
+IndexedImage renderTextScreen(const std::array<TextCell, TextColumns * TextRows>& text,
+                              const Palette& palette, const Cursor& cursor);
 
 // The characters of the frame as UTF-8 text, one line per row with trailing blanks removed: the
 // 25 rows of the text screen, or the 30 rows of the canvas's text grid, where a cell shows its

@@ -100,17 +100,26 @@ void sumDown(const std::vector<std::uint32_t>& rows, std::size_t sumsPerRow, int
 
 } // namespace
 
-PixelSize fitCanvas(PixelSize room, int unit) {
-    if (room.width >= CanvasWidth && room.height >= CanvasHeight) {
-        const int factor = std::min(room.width / CanvasWidth, room.height / CanvasHeight);
-        return {CanvasWidth * factor, CanvasHeight * factor};
+PixelSize fitPicture(PixelSize room, PixelSize source, int unit) {
+    if (source.width <= 0 || source.height <= 0) {
+        return {};
     }
-    unit = std::max(unit, 1);
-    const int units = std::min(room.width / (4 * unit), room.height / (3 * unit));
+    if (room.width >= source.width && room.height >= source.height) {
+        const int factor = std::min(room.width / source.width, room.height / source.height);
+        return {source.width * factor, source.height * factor};
+    }
+    const int common = std::gcd(source.width, source.height);
+    const int across = source.width / common * std::max(unit, 1);
+    const int down = source.height / common * std::max(unit, 1);
+    const int units = std::min(room.width / across, room.height / down);
     if (units <= 0) {
         return {};
     }
-    return {4 * unit * units, 3 * unit * units};
+    return {across * units, down * units};
+}
+
+PixelSize fitCanvas(PixelSize room, int unit) {
+    return fitPicture(room, {CanvasWidth, CanvasHeight}, unit);
 }
 
 bool isWholeMultiple(PixelSize picture, PixelSize source) {

@@ -28,6 +28,11 @@ struct PixelRect {
 // than the canvas, the largest size made of whole units of 4 * unit x 3 * unit pixels (exactly
 // 4:3; a unit of 2 makes heights of whole sixel bands). {0, 0} when not even one unit fits.
 PixelSize fitCanvas(PixelSize room, int unit = 1);
+// The same for a picture of any size: the largest whole multiple of `source` that `room`
+// holds, or the largest size of exactly its shape made of whole units (its sides divided by
+// their greatest common divisor, times `unit`: 4 x 3 for 640 x 480, 8 x 5 for the 640 x 400
+// text screen).
+PixelSize fitPicture(PixelSize room, PixelSize source, int unit = 1);
 
 // Whether a picture of this size shows an image of `source` size with every pixel repeated
 // alike: the same whole factor (1 included) across and down.

@@ -1,5 +1,6 @@
 #include "platform/terminal/CanvasPresenter.h"
 
+#include "platform/image/FrameRenderer.h"
 #include "platform/terminal/PicturePlacement.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ void CanvasPresenter::present(const Frame& frame) {
 void CanvasPresenter::take(const Frame& frame) {
     if (frame.mode == DisplayMode::Graphics) {
         pendingText_.reset();
+        text_.reset();
         canvas_ = frame;
         canvasChanged_ = true;
         preparedCells_.reset();
@@ -40,11 +42,67 @@ void CanvasPresenter::sendText() {
         return;
     }
     canvas_.reset();
-    takePictureAway();
-    renderer_.setPictureTooSmall(std::nullopt);
-    renderer_.setCells(textCells(*pendingText_));
+    text_ = std::move(pendingText_);
     pendingText_.reset();
+    showText();
+}
+
+// The text screen in cells where the terminal holds them; else, where the terminal shows pixels
+// and holds half the text screen's pixel size, as the picture the window draws; else the notice.
+void CanvasPresenter::showText() {
+    renderer_.setPictureTooSmall(std::nullopt);
+    renderer_.setCells(textCells(*text_));
+    if (!renderer_.fits() && showTextPicture()) {
+        return;
+    }
+    takePictureAway();
     showCells();
+}
+
+bool CanvasPresenter::showTextPicture() {
+    const std::optional<CellSize> cell = cellSize();
+    const PictureMode mode = pictureMode(cell);
+    if (mode == PictureMode::Cells || !cell) {
+        return false;
+    }
+    const TerminalSize size = geometry_.size;
+    const std::optional<PixelSize> limit = capabilities_.pictureLimit(mode);
+    PixelPicture& picture = pictureFor(mode);
+    if (!readable(picture.place(size.rows, size.columns, *cell, limit, textScreenPicture),
+                  textScreenPicture)) {
+        return false;
+    }
+    // Where the terminal allows it, it grows until the text screen shows in cells.
+    out_.requestSize({std::max(size.rows, renderer_.fewestCells().rows),
+                      std::max(size.columns, ScreenRenderer::columnsNeeded)});
+    writePicture(picture.show(renderTextScreen(text_->text, text_->palette, text_->cursor),
+                              size.rows, size.columns, *cell, limit));
+    return true;
+}
+
+PixelPicture& CanvasPresenter::pictureFor(PictureMode mode) {
+    const bool displayMode = capabilities_.sixelDisplayMode();
+    if (picture_ && (picture_->mode() != mode || picture_->sixelDisplayMode() != displayMode)) {
+        // Another kind of picture (a late answer told more): the old one goes, the new one is
+        // made for what is known now.
+        takePictureAway();
+        picture_.reset();
+    }
+    if (!picture_) {
+        picture_.emplace(mode, displayMode, renderer_.colorMode());
+    }
+    return *picture_;
+}
+
+void CanvasPresenter::writePicture(const std::string& bytes) {
+    noticeUp_ = false;
+    renderer_.setPictureTooSmall(std::nullopt);
+    if (!bytes.empty()) {
+        out_.setCleanup(PixelPicture::removal(picture_->mode()));
+        out_.write(bytes);
+        // The screen was cleared for the picture: the text screen is drawn whole next time.
+        renderer_.invalidate();
+    }
 }
 
 void CanvasPresenter::aboutToWait() {
@@ -70,7 +128,7 @@ void CanvasPresenter::prepareCanvas() {
         return; // another kind of picture stands: showCanvas replaces it first
     }
     if (!picture_) {
-        picture_.emplace(mode, displayMode);
+        picture_.emplace(mode, displayMode, renderer_.colorMode());
     }
     picture_->prepare(*canvas_, geometry_.size.rows, geometry_.size.columns, *cell,
                       capabilities_.pictureLimit(mode));
@@ -86,23 +144,29 @@ CellGrid CanvasPresenter::canvasPictureCells() {
 }
 
 void CanvasPresenter::capabilitiesChanged() {
-    canvasChanged_ = true;
-    showCanvas();
+    if (canvas_) {
+        canvasChanged_ = true;
+        showCanvas();
+    } else if (text_ && !renderer_.fits()) {
+        // A terminal too small for the text screen's cells may show it in pixels after all.
+        showText();
+    }
 }
 
 void CanvasPresenter::resized(TerminalGeometry geometry) {
     geometry_ = geometry;
     renderer_.setTerminalSize(geometry_.size.rows, geometry_.size.columns);
-    if (picture_) {
-        // Terminals differ in what they keep of an image when their size changes: it is
-        // drawn afresh.
-        picture_->forget();
-    }
+    // Terminals differ in what they keep of an image when their size changes: it is taken
+    // away (a kitty image would stay over cells that now fit) and drawn afresh where it still
+    // stands.
+    takePictureAway();
     if (pendingText_) {
         sendText();
     } else if (canvas_) {
         canvasChanged_ = true;
         showCanvas();
+    } else if (text_) {
+        showText();
     } else {
         showCells();
     }
@@ -149,16 +213,7 @@ void CanvasPresenter::showCanvas() {
         showCells();
         return;
     }
-    const bool displayMode = capabilities_.sixelDisplayMode();
-    if (picture_ && (picture_->mode() != mode || picture_->sixelDisplayMode() != displayMode)) {
-        // Another kind of picture (a late answer told more): the old one goes, the new one is
-        // made for what is known now.
-        takePictureAway();
-        picture_.reset();
-    }
-    if (!picture_) {
-        picture_.emplace(mode, displayMode, renderer_.colorMode());
-    }
+    pictureFor(mode);
     const TerminalSize size = geometry_.size;
     // Where the terminal allows it, it grows until it holds the canvas at its own size;
     // otherwise the picture is scaled down into the room there is.
@@ -171,15 +226,7 @@ void CanvasPresenter::showCanvas() {
         showTooSmall(*cell);
         return;
     }
-    noticeUp_ = false;
-    renderer_.setPictureTooSmall(std::nullopt);
-    std::string bytes = picture_->show(*canvas_, size.rows, size.columns, *cell, limit);
-    if (!bytes.empty()) {
-        out_.setCleanup(PixelPicture::removal(mode));
-        out_.write(bytes);
-        // The screen was cleared for the picture: the text screen is drawn whole next time.
-        renderer_.invalidate();
-    }
+    writePicture(picture_->show(*canvas_, size.rows, size.columns, *cell, limit));
 }
 
 // A terminal too small for a picture whose text reads (or for any picture): the cell picture

@@ -22,7 +22,9 @@ struct TerminalGeometry {
     bool operator==(const TerminalGeometry&) const = default;
 };
 
-// Decides how the frames reach the terminal: the text screen in cells at once; the canvas as
+// Decides how the frames reach the terminal: the text screen in cells at once (or, where the
+// terminal is too small for its cells but shows pixels, as the picture a window draws of it, at
+// least half its 640 x 400 pixels, until the cells fit again); the canvas as
 // one picture of pixels where the terminal shows pixels, its cell size is known and it holds a
 // picture whose text reads (smallestPicture), otherwise as a picture in cells (or the notice
 // of the size needed, where neither fits), and either only when the program is about to wait, so
@@ -69,7 +71,8 @@ public:
     // so that aboutToWait then has only to send it.
     void prepareCanvas();
 
-    // A late answer came: it may change how the canvas is best shown.
+    // A late answer came: it may change how the canvas is best shown, and whether a text
+    // screen too small for its cells shows as a picture.
     void capabilitiesChanged();
     // The terminal changed its size: what is shown is drawn afresh.
     void resized(TerminalGeometry geometry);
@@ -89,6 +92,14 @@ private:
     void showCanvas();
     // The canvas as a picture in cells: made ready by prepareCanvas, or made now.
     CellGrid canvasPictureCells();
+    void showText();
+    // Shows the text screen as a picture where the terminal shows pixels and holds a picture
+    // of it whose text reads; false where it cannot.
+    bool showTextPicture();
+    // The picture of this mode, made anew where another was shown.
+    PixelPicture& pictureFor(PictureMode mode);
+    // Writes a picture's bytes (none where it stands as it is); the notice is down.
+    void writePicture(const std::string& bytes);
     void showTooSmall(CellSize cell);
     void takePictureAway();
     // Shows the renderer's cells, or its notice (asking the terminal to grow for the cells, if
@@ -108,6 +119,8 @@ private:
     // The text screen taken and not yet sent. It is made into cells when it goes out: the
     // program's screen is taken after every operation, and most are replaced unsent.
     std::optional<TextScreenCopy> pendingText_;
+    // The text screen sent last, while the display shows the text screen.
+    std::optional<TextScreenCopy> text_;
     std::optional<PixelPicture> picture_;
     // The canvas's picture in cells, made ready for the canvas waiting to be shown.
     std::optional<CellGrid> preparedCells_;

@@ -1,5 +1,6 @@
 #include "platform/terminal/PictureEncoding.h"
 
+#include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
 #include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/VtSequences.h"
@@ -21,13 +22,11 @@ std::vector<std::uint8_t> pngOf(const CanvasImage& image) {
 } // namespace
 
 CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize, int x, int y) {
-    IndexedImage canvas;
-    canvas.width = CanvasWidth;
-    canvas.height = CanvasHeight;
-    canvas.palette.assign(frame.palette.begin(), frame.palette.end());
-    canvas.pixels.resize(frame.pixels.size());
-    std::transform(frame.pixels.begin(), frame.pixels.end(), canvas.pixels.begin(),
-                   [](std::uint8_t p) { return static_cast<std::uint8_t>(p & 15); });
+    return pictureImage(renderFrame(frame), size, imageSize, x, y);
+}
+
+CanvasImage pictureImage(const IndexedImage& source, PixelSize size, PixelSize imageSize, int x,
+                         int y) {
     // Copies the scaled picture into the image, as far as the image reaches.
     auto place = [&](auto& image, const auto& scaled, auto black) {
         image.width = imageSize.width;
@@ -49,14 +48,14 @@ CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize,
             }
         }
     };
-    if (isWholeMultiple(size, {CanvasWidth, CanvasHeight})) {
-        IndexedImage scaled = scaleNearest(canvas, size.width, size.height);
+    if (isWholeMultiple(size, {source.width, source.height})) {
+        IndexedImage scaled = scaleNearest(source, size.width, size.height);
         IndexedImage image;
-        image.palette = canvas.palette;
+        image.palette = source.palette;
         place(image, scaled, std::uint8_t{0});
         return image;
     }
-    RgbImage scaled = scaleAreaAverage(canvas, size.width, size.height);
+    RgbImage scaled = scaleAreaAverage(source, size.width, size.height);
     RgbImage image;
     place(image, scaled, Rgb{});
     return image;

@@ -22,6 +22,10 @@ using CanvasImage = std::variant<IndexedImage, RgbImage>;
 // an image of `imageSize` that is black elsewhere.
 CanvasImage canvasImage(const Frame& frame, PixelSize size, PixelSize imageSize, int x = 0,
                         int y = 0);
+// The same for any picture of its own size and 16 colours (the canvas, or the text screen in
+// pixels).
+CanvasImage pictureImage(const IndexedImage& source, PixelSize size, PixelSize imageSize, int x = 0,
+                         int y = 0);
 
 // The image as sixels, for `columns` x `rows` cells of this size. The image must be exactly as
 // large as those cells make a sixel image (see sixelImageSize), so that nothing is scaled on

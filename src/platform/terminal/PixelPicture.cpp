@@ -9,54 +9,99 @@ PixelPicture::PixelPicture(PictureMode mode, bool sixelDisplayMode, ColorMode co
     : mode_(mode), sixelDisplayMode_(sixelDisplayMode && mode == PictureMode::Sixel),
       colors_(colors) {}
 
+namespace {
+
+// The image's bytes at this place: `sixel(size, x, y, columns, rows)` makes the sixel image of
+// the cells with the picture of `size` at (x, y), `scaled()` the picture at its size (for kitty
+// and iTerm2).
+template <typename Sixel, typename Scaled>
+std::string encoded(PictureMode mode, const PicturePlacement& place, CellSize cell,
+                    const Sixel& sixel, const Scaled& scaled) {
+    switch (mode) {
+    case PictureMode::Sixel: {
+        // The sixel covers whole cells: the picture, and black to the end of the last column
+        // and row. In display mode it begins at the top left corner of the screen, and the
+        // margin before the picture is part of it.
+        const int columns = place.columns + (place.displayMode ? place.column : 0);
+        const int rows = place.rows + (place.displayMode ? place.row : 0);
+        const int x = place.displayMode ? place.column * cell.width : 0;
+        const int y = place.displayMode ? place.row * cell.height : 0;
+        const std::string image = sixel(PixelSize{place.width, place.height}, x, y, columns, rows);
+        if (!place.displayMode) {
+            return image;
+        }
+        // Set for this image only: the terminal is left as it was.
+        return std::string(vt::sixelDisplayModeOn) + image + std::string(vt::sixelDisplayModeOff);
+    }
+    case PictureMode::Kitty:
+        return kittyImage(scaled(), PixelPicture::kittyId);
+    case PictureMode::Iterm2:
+        return iterm2Image(scaled());
+    case PictureMode::Cells:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<PicturePlacement> PixelPicture::place(int terminalRows, int terminalColumns,
-                                                    CellSize cell,
-                                                    std::optional<PixelSize> limit) const {
-    if (mode_ != PictureMode::Sixel || !sixelDisplayMode_) {
-        return placePicture(terminalRows, terminalColumns, cell, keepsLastRowFree(), limit);
+                                                    CellSize cell, std::optional<PixelSize> limit,
+                                                    PixelSize source) const {
+    const bool bands = mode_ == PictureMode::Sixel;
+    if (!bands || !sixelDisplayMode_) {
+        return placePicture(terminalRows, terminalColumns, cell, keepsLastRowFree(), limit, source,
+                            bands);
     }
     // Display mode only where the last row makes the picture larger: the image then begins at
     // the top left corner, with the margin that centres the picture drawn as part of it, and
-    // that whole image must still be one the terminal shows.
+    // that whole image must still be one the terminal shows and hold the picture whole.
     std::optional<PicturePlacement> free =
-        placePicture(terminalRows, terminalColumns, cell, true, limit);
+        placePicture(terminalRows, terminalColumns, cell, true, limit, source, bands);
     std::optional<PicturePlacement> whole =
-        placePicture(terminalRows, terminalColumns, cell, false, limit);
+        placePicture(terminalRows, terminalColumns, cell, false, limit, source, bands);
     if (!whole || (free && free->width >= whole->width)) {
         return free;
     }
     PixelSize image =
         sixelImageSize(whole->column + whole->columns, whole->row + whole->rows, cell);
-    if (limit && (image.width > limit->width || image.height > limit->height)) {
+    if ((limit && (image.width > limit->width || image.height > limit->height)) ||
+        image.height < whole->row * cell.height + whole->height) {
         return free;
     }
     whole->displayMode = true;
     return whole;
 }
 
-std::string PixelPicture::show(const Frame& frame, int terminalRows, int terminalColumns,
-                               CellSize cell, std::optional<PixelSize> limit) {
-    std::optional<PicturePlacement> place = this->place(terminalRows, terminalColumns, cell, limit);
-    bool samePlace = shown_ && place == placement_ && cell == cell_;
-    if (samePlace && frame.pixels == pixels_ && frame.palette == palette_) {
-        return {};
-    }
+// What goes before a picture: where it stands in a new place (or is the first), whatever stood
+// before goes, and the screen is cleared in the picture's black, so that the margins around it
+// are one colour on every side, whatever the terminal's own background (terminals erase in the
+// current background colour).
+std::string PixelPicture::clearedFor(bool samePlace, Rgb black) const {
     std::string out;
     if (!samePlace) {
-        // A new place (or the first picture): whatever stood before goes, and the screen is
-        // cleared in the canvas's black, so that the margins around the picture are one colour
-        // on every side, whatever the terminal's own background (terminals erase in the current
-        // background colour).
         if (shown_) {
             out += removal(mode_);
         }
-        out += vt::graphicRendition(backgroundParameters(colors_, 0, frame.palette[0]));
+        out += vt::graphicRendition(backgroundParameters(colors_, 0, black));
         out += vt::clearScreen;
         out += vt::resetAttributes;
     }
     out += vt::hideCursor;
+    return out;
+}
+
+std::string PixelPicture::show(const Frame& frame, int terminalRows, int terminalColumns,
+                               CellSize cell, std::optional<PixelSize> limit) {
+    std::optional<PicturePlacement> place = this->place(terminalRows, terminalColumns, cell, limit);
+    bool samePlace = shown_ && place == placement_ && cell == cell_ && source_.pixels.empty();
+    if (samePlace && frame.pixels == pixels_ && frame.palette == palette_) {
+        return {};
+    }
+    std::string out = clearedFor(samePlace, frame.palette[0]);
     placement_ = place;
     cell_ = cell;
+    source_ = {};
     // The image made ready for this frame at this place, if it was: its copy of the pixels
     // becomes the picture's own.
     std::optional<std::string> ready;
@@ -75,6 +120,42 @@ std::string PixelPicture::show(const Frame& frame, int terminalRows, int termina
     }
     out += vt::cursorPosition(place->row, place->column);
     out += ready ? *ready : image(frame, *place, cell);
+    shown_ = true;
+    return out;
+}
+
+std::string PixelPicture::show(const IndexedImage& source, int terminalRows, int terminalColumns,
+                               CellSize cell, std::optional<PixelSize> limit) {
+    const PixelSize size{source.width, source.height};
+    std::optional<PicturePlacement> place =
+        this->place(terminalRows, terminalColumns, cell, limit, size);
+    bool samePlace = shown_ && place == placement_ && cell == cell_ &&
+                     size == PixelSize{source_.width, source_.height};
+    if (samePlace && source.pixels == source_.pixels && source.palette == source_.palette) {
+        return {};
+    }
+    std::string out = clearedFor(samePlace, source.palette.empty() ? Rgb{} : source.palette[0]);
+    placement_ = place;
+    cell_ = cell;
+    source_ = source;
+    pixels_.clear();
+    prepared_.reset();
+    if (!place) {
+        shown_ = false;
+        return out;
+    }
+    out += vt::cursorPosition(place->row, place->column);
+    out += encoded(
+        mode_, *place, cell,
+        [&](PixelSize picture, int x, int y, int columns, int rows) {
+            return sixelImage(
+                pictureImage(source, picture, sixelImageSize(columns, rows, cell), x, y), columns,
+                rows, cell);
+        },
+        [&] {
+            return pictureImage(source, {place->width, place->height},
+                                {place->width, place->height});
+        });
     shown_ = true;
     return out;
 }
@@ -101,33 +182,13 @@ void PixelPicture::prepare(const Frame& frame, int terminalRows, int terminalCol
 }
 
 std::string PixelPicture::image(const Frame& frame, const PicturePlacement& place, CellSize cell) {
-    switch (mode_) {
-    case PictureMode::Sixel: {
-        // The sixel covers whole cells: the picture, and black to the end of the last column
-        // and row. In display mode it begins at the top left corner of the screen, and the
-        // margin before the picture is part of it.
-        const int columns = place.columns + (place.displayMode ? place.column : 0);
-        const int rows = place.rows + (place.displayMode ? place.row : 0);
-        const int x = place.displayMode ? place.column * cell.width : 0;
-        const int y = place.displayMode ? place.row * cell.height : 0;
-        const std::string sixel =
-            canvasSixel(frame, {place.width, place.height}, x, y, columns, rows, cell, sixels_);
-        if (!place.displayMode) {
-            return sixel;
-        }
-        // Set for this image only: the terminal is left as it was.
-        return std::string(vt::sixelDisplayModeOn) + sixel + std::string(vt::sixelDisplayModeOff);
-    }
-    case PictureMode::Kitty:
-        return kittyImage(
-            canvasImage(frame, {place.width, place.height}, {place.width, place.height}), kittyId);
-    case PictureMode::Iterm2:
-        return iterm2Image(
-            canvasImage(frame, {place.width, place.height}, {place.width, place.height}));
-    case PictureMode::Cells:
-        break;
-    }
-    return {};
+    const PixelSize size{place.width, place.height};
+    return encoded(
+        mode_, place, cell,
+        [&](PixelSize picture, int x, int y, int columns, int rows) {
+            return canvasSixel(frame, picture, x, y, columns, rows, cell, sixels_);
+        },
+        [&] { return canvasImage(frame, size, size); });
 }
 
 std::string PixelPicture::remove() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/image/IndexedImage.h"
 #include "platform/terminal/ColorMapping.h"
 #include "platform/terminal/PicturePlacement.h"
 #include "platform/terminal/SixelEncoder.h"
@@ -12,7 +13,8 @@
 
 namespace molveran {
 
-// The canvas as one image in a terminal that shows pixels (sixel, kitty or iTerm2). It
+// The canvas, or the text screen drawn in pixels, as one image in a terminal that shows pixels
+// (sixel, kitty or iTerm2). It
 // remembers what it sent: the image goes out once for each change of the picture (or of where
 // it stands), replaces the previous one in place, and is taken away again on request, so that no
 // picture is left behind.
@@ -37,14 +39,20 @@ public:
     bool keepsLastRowFree() const {
         return mode_ == PictureMode::Iterm2 || (mode_ == PictureMode::Sixel && !sixelDisplayMode_);
     }
-    // Where the picture stands in a terminal of this size, at most `limit` large.
+    // Where a picture of `source` pixels stands in a terminal of this size, at most `limit`
+    // large.
     std::optional<PicturePlacement> place(int terminalRows, int terminalColumns, CellSize cell,
-                                          std::optional<PixelSize> limit) const;
+                                          std::optional<PixelSize> limit,
+                                          PixelSize source = {CanvasWidth, CanvasHeight}) const;
 
     // The bytes that make a terminal of this size show the frame's canvas, at most `limit`
     // large; empty when it already does. A terminal too small for any picture is left blank.
     std::string show(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell,
                      std::optional<PixelSize> limit = std::nullopt);
+    // The same for any picture of its own size and 16 colours: the text screen drawn in pixels
+    // (640 x 400, as renderTextScreen makes it).
+    std::string show(const IndexedImage& source, int terminalRows, int terminalColumns,
+                     CellSize cell, std::optional<PixelSize> limit = std::nullopt);
     // Encodes the image that show() would send for the same arguments, and keeps it for that
     // show(), which then only checks that the frame is still the same. Nothing else changes: the
     // program may make the picture ready while the screen must still show something else.
@@ -66,6 +74,8 @@ public:
 private:
     // The image's bytes for the frame at this place (no placement sequences around them).
     std::string image(const Frame& frame, const PicturePlacement& place, CellSize cell);
+    // The bytes before a picture: the screen cleared in `black` where it stands in a new place.
+    std::string clearedFor(bool samePlace, Rgb black) const;
 
     // An image encoded ahead, and what it was encoded for.
     struct Prepared {
@@ -82,8 +92,10 @@ private:
     bool shown_ = false;
     std::optional<PicturePlacement> placement_;
     CellSize cell_{};
+    // The canvas last shown, or (source_) the other picture last shown.
     CanvasPixels pixels_;
     Palette palette_{};
+    IndexedImage source_;
     std::optional<Prepared> prepared_;
     SixelEncoder sixels_;
 };

@@ -237,20 +237,95 @@ TEST_F(Presenting, AForgottenScreenIsDrawnWhole) {
 // The notice stands where the screen cannot be fitted (the host holds keys back meanwhile),
 // and names the size that shows the schematic: sharp in a terminal that shows pixels (the kitty
 // picture may reach the last row: 480 pixels are 30 rows of 16), in characters elsewhere.
-TEST_F(Presenting, TheNoticeStandsOnlyWhereNothingFitsAndNamesTheSchematicsSize) {
+// A terminal that shows pixels but is too small for the text screen's cells shows the text
+// screen as the picture a window draws of it, scaled as the canvas is, down to half its
+// 640 x 400 pixels; below that the notice. The cells take over as soon as they fit.
+TEST_F(Presenting, TheTextScreenTooSmallForItsCellsIsAPictureWhereTheTerminalShowsPixels) {
+    struct Case {
+        const char* what;
+        TerminalGeometry geometry;
+        Frame frame;
+        // The picture's size; {0, 0}: the notice.
+        PixelSize picture;
+    };
+    const Case cases[] = {
+        {"too few columns", geometry(24, 70), textFrame(), {560, 350}},
+        {"kitty's default window", {{22, 71}, CellSize{9, 18}}, textFrame(), {632, 395}},
+        {"too few rows for a full screen", geometry(24, 80), fullTextFrame(), {608, 380}},
+        {"a whole multiple", {{24, 79}, CellSize{17, 34}}, textFrame(), {1280, 800}},
+        {"half the text screen", geometry(13, 40), textFrame(), {320, 200}},
+        {"less than half", geometry(13, 39), textFrame(), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.clear();
+        CanvasPresenter p = make(c.geometry);
+        p.present(c.frame);
+        if (c.picture == PixelSize{}) {
+            EXPECT_TRUE(p.showsNotice());
+            EXPECT_FALSE(p.picture() && p.picture()->shown());
+            continue;
+        }
+        EXPECT_FALSE(p.showsNotice());
+        ASSERT_TRUE(p.picture() && p.picture()->shown());
+        EXPECT_EQ(p.picture()->placement()->width, c.picture.width);
+        EXPECT_EQ(p.picture()->placement()->height, c.picture.height);
+        EXPECT_EQ(out.written().find("too small"), std::string::npos);
+    }
+}
+
+TEST_F(Presenting, TheTextScreensPictureIsRedrawnAsItChangesUntilTheCellsFit) {
     CanvasPresenter p = make(geometry(24, 70));
+    p.present(textFrame('A'));
+    ASSERT_TRUE(p.picture() && p.picture()->shown());
+    EXPECT_EQ(out.requests(), (std::vector<TerminalSize>{{24, 80}})) << "asked to grow";
+    out.clear();
+    p.present(textFrame('A'));
+    EXPECT_EQ(out.written(), "") << "the same screen: nothing sent";
+    p.present(textFrame('B'));
+    EXPECT_NE(out.written().find("a=T"), std::string::npos);
+    EXPECT_EQ(out.written().find("\x1b[2J"), std::string::npos) << "replaced in place";
+
+    // The canvas follows as its own picture, and the text screen after it as a picture again.
+    p.present(canvasFrame());
+    p.aboutToWait();
+    EXPECT_EQ(p.picture()->placement()->height, 384);
+    p.present(textFrame('C'));
+    EXPECT_EQ(p.picture()->placement()->height, 350);
+
+    out.clear();
+    p.resized(geometry(24, 80));
+    EXPECT_FALSE(p.picture()->shown()) << "the cells fit: the picture goes";
+    EXPECT_NE(out.written().find(kittyRemoval), std::string::npos);
+    EXPECT_NE(out.written().find('C'), std::string::npos);
+    EXPECT_FALSE(p.showsNotice());
+    p.resized(geometry(24, 70));
+    EXPECT_TRUE(p.picture()->shown()) << "and comes back when they do not";
+}
+
+// xterm's sixels are known only from its answer, which comes after the title went out.
+TEST_F(Presenting, ALateAnswerThatTellsOfPixelsTurnsTheNoticeIntoTheTextScreensPicture) {
+    TerminalEnvironment xterm;
+    xterm.term = "xterm";
+    TerminalCapabilities late{xterm};
+    CanvasPresenter p(out, late, ScreenRenderer(ColorMode::TrueColor), geometry(22, 71));
     p.present(textFrame());
     EXPECT_TRUE(p.showsNotice());
-    EXPECT_NE(out.written().find("The schematic is sharp at 80 x 30."), std::string::npos)
-        << out.written();
-    p.resized(geometry(24, 80));
+    late.take({Kind::DeviceAttributes, "?63;1;2;4;6;9;15;16;22;28c"});
+    p.capabilitiesChanged();
+    EXPECT_FALSE(p.showsNotice());
+    ASSERT_TRUE(p.picture() && p.picture()->shown());
+    EXPECT_EQ(p.picture()->mode(), PictureMode::Sixel);
+}
+
+TEST_F(Presenting, TheNoticeStandsOnlyWhereNothingFitsAndNamesTheSchematicsSize) {
+    CanvasPresenter p = make(geometry(24, 80));
+    p.present(textFrame());
     EXPECT_FALSE(p.showsNotice()) << "fitted with an empty row left out";
     // The picture is scaled into any terminal: never the notice.
     p.present(canvasFrame());
     p.aboutToWait();
     EXPECT_FALSE(p.showsNotice());
-    p.present(fullTextFrame());
-    EXPECT_TRUE(p.showsNotice());
 
     TerminalCapabilities plain{TerminalEnvironment{}};
     out.clear();
