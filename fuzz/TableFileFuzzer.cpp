@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     record.collectorResistorExact = 300.0f;
     record.baseResistorExact = 7142857.0f;
     try {
-        table.roundToStandardValues("C:\\MOLVERAN\\1RESARY.DAT", record);
+        record = table.roundToStandardValues("C:\\MOLVERAN\\1RESARY.DAT", record);
         const std::vector<float> values = valuesOf(data, size);
         check(isOneOf(record.collectorResistor, values), "the collector resistor is a table value");
         check(isOneOf(record.baseResistor, values), "the base resistor is a table value");

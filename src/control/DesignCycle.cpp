@@ -6,36 +6,38 @@ namespace molveran {
 
 DesignCycle::DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
                          const std::filesystem::path& dataDirectory)
-    : screen_(screen), title_(screen), table_(dataDirectory), entry_(screen, selector_),
-      calculator_(table_), plotter_(screen, canvas), results_(screen, canvas) {}
+    : screen_(screen), title_(screen), table_(dataDirectory), entry_(screen), calculator_(table_),
+      plotter_(screen, canvas), results_(screen, canvas) {}
 
 void DesignCycle::run() {
     title_.showTitleScreen();
     for (;;) {
         record_.resetRecord();
-        switch (entry_.enterParameters(record_)) {
+        FormResult form = entry_.enterParameters(record_);
+        record_ = std::move(form.design);
+        switch (form.outcome) {
         case FormOutcome::Quit:
             // Cleared in the colours the question left current.
             screen_.endProgram();
         case FormOutcome::StartOver:
-            // startOver: nothing more of this design is shown; the next cycle begins with a
-            // fresh record and a fresh form.
+            // Nothing more of this design is shown; the next cycle begins with a fresh record
+            // and a fresh form.
             continue;
         case FormOutcome::Answered:
             break;
         }
-        computeComponents();
+        record_ = computeComponents(record_);
         plotter_.drawSchematic(record_);
         results_.showPartsList(record_);
     }
 }
 
-void DesignCycle::computeComponents() {
+DesignRecord DesignCycle::computeComponents(DesignRecord answers) {
     // The form left its field colours current (white on blue): the screen becomes blue.
     screen_.clearScreen();
     screen_.printAt(12, 32, "COMPUTING VALUES");
     try {
-        record_ = calculator_.computeComponents(record_);
+        return calculator_.computeComponents(std::move(answers));
     } catch (const TableError& error) {
         screen_.fatalError(error.text(), error.address());
     }

@@ -4,7 +4,6 @@
 #include "design/ComponentCalculator.h"
 #include "design/DesignRecord.h"
 #include "design/StandardValueTable.h"
-#include "design/TransistorSelector.h"
 #include "entry/ParameterEntry.h"
 #include "present/ResultsPanel.h"
 #include "present/SchematicPlotter.h"
@@ -24,19 +23,18 @@ public:
 
     [[noreturn]] void run();
 
-    // The design of the current cycle: the answers as far as the form has them, then the
-    // computed design.
+    // The design of the current cycle: the reset record while the form asks, then the answers
+    // it took, then the computed design.
     const DesignRecord& record() const { return record_; }
 
 private:
     // The "COMPUTING VALUES" notice, then the design of the answers; a table that cannot be
     // read is a fatal error.
-    void computeComponents();
+    DesignRecord computeComponents(DesignRecord answers);
 
     TextScreen& screen_;
     DesignRecord record_;
     TitleScreen title_;
-    TransistorSelector selector_;
     StandardValueTable table_;
     ParameterEntry entry_;
     ComponentCalculator calculator_;

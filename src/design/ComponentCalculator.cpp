@@ -9,8 +9,8 @@ DesignRecord ComponentCalculator::computeComponents(DesignRecord design) const {
     design.baseResistorExact = baseResistorExactFor(design.timingCapacitor, design.frequencyHz);
     design.collectorResistorExact =
         collectorResistorExactFor(design.supplyVolts, design.collectorCurrent);
-    table_.roundToStandardValues(tableFileFor(design.tolerancePercent), design);
-    return design;
+    const std::string_view table = tableFileFor(design.tolerancePercent);
+    return table_.roundToStandardValues(table, std::move(design));
 }
 
 } // namespace molveran

@@ -14,7 +14,7 @@ public:
     // transistor): the capacitor of the frequency band, the exact resistors and the standard
     // values of the tolerance class's table. The answers are kept as they are. Throws
     // TableError when the table cannot be read.
-    DesignRecord computeComponents(DesignRecord answers) const;
+    [[nodiscard]] DesignRecord computeComponents(DesignRecord answers) const;
 
 private:
     const StandardValueTable& table_;

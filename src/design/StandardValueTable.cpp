@@ -38,12 +38,13 @@ TableFile StandardValueTable::openTable(std::string_view tableFilePath) const {
     return TableFile(host.file);
 }
 
-void StandardValueTable::roundToStandardValues(std::string_view tableFilePath,
-                                               DesignRecord& record) const {
+DesignRecord StandardValueTable::roundToStandardValues(std::string_view tableFilePath,
+                                                       DesignRecord design) const {
     TableFile table = openTable(tableFilePath);
-    record.collectorResistor = nearestStandardValue(table, record.collectorResistorExact);
+    design.collectorResistor = nearestStandardValue(table, design.collectorResistorExact);
     // The second search starts again at record 1.
-    record.baseResistor = nearestStandardValue(table, record.baseResistorExact);
+    design.baseResistor = nearestStandardValue(table, design.baseResistorExact);
+    return design;
 }
 
 float StandardValueTable::nearestStandardValue(TableFile& table, float target) {

@@ -17,9 +17,10 @@ class StandardValueTable {
 public:
     explicit StandardValueTable(std::filesystem::path dataDirectory);
 
-    // Opens the table, rounds collectorResistorExact into collectorResistor and then
-    // baseResistorExact into baseResistor, and closes the table.
-    void roundToStandardValues(std::string_view tableFilePath, DesignRecord& record) const;
+    // The design with its resistors rounded: opens the table, rounds collectorResistorExact
+    // into collectorResistor and then baseResistorExact into baseResistor, and closes the table.
+    [[nodiscard]] DesignRecord roundToStandardValues(std::string_view tableFilePath,
+                                                     DesignRecord design) const;
 
     // Opens a table by its fixed path. Fails with "Path not found" when the path does not lie
     // in C:\MOLVERAN\ or the data directory does not exist, "Bad file name" when the name is

@@ -6,21 +6,22 @@ namespace molveran {
 
 namespace {
 
-void apply(DesignRecord& record, const Transistor& transistor) {
-    record.transistorPart = transistor.part;
-    record.collectorCurrent = transistor.collectorCurrent;
+DesignRecord withTransistor(DesignRecord design, const Transistor& transistor) {
+    design.transistorPart = transistor.part;
+    design.collectorCurrent = transistor.collectorCurrent;
+    return design;
 }
 
 } // namespace
 
-void TransistorSelector::selectNpnTransistor(DesignRecord& record) const {
-    // isPnp stays as the reset left it: false.
-    apply(record, transistorFor(record.supplyVolts, false));
+DesignRecord TransistorSelector::selectNpnTransistor(DesignRecord design) const {
+    const Transistor transistor = transistorFor(design.supplyVolts, false);
+    return withTransistor(std::move(design), transistor);
 }
 
-void TransistorSelector::selectPnpTransistor(DesignRecord& record) const {
-    apply(record, transistorFor(record.supplyVolts, true));
-    record.isPnp = true;
+DesignRecord TransistorSelector::selectPnpTransistor(DesignRecord design) const {
+    const Transistor transistor = transistorFor(design.supplyVolts, true);
+    return withTransistor(std::move(design), transistor);
 }
 
 } // namespace molveran

@@ -5,11 +5,12 @@
 namespace molveran {
 
 // Chooses the transistor for Q1 and Q2 and its collector current from the supply voltage, by
-// the rule transistorFor, and writes them into the record.
+// the rule transistorFor: the design with them written in. The design type is the form's
+// answer (isPnp), which the caller has taken; each selection applies its own rows.
 class TransistorSelector {
 public:
-    void selectNpnTransistor(DesignRecord& record) const;
-    void selectPnpTransistor(DesignRecord& record) const;
+    [[nodiscard]] DesignRecord selectNpnTransistor(DesignRecord design) const;
+    [[nodiscard]] DesignRecord selectPnpTransistor(DesignRecord design) const;
 };
 
 } // namespace molveran

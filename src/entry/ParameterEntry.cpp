@@ -1,8 +1,9 @@
 #include "entry/ParameterEntry.h"
 
-#include "design/DesignRules.h"
-#include "design/SinglePrecision.h"
+#include "screen/NumberText.h"
 #include "screen/TitleBar.h"
+
+#include <array>
 
 namespace molveran {
 
@@ -24,71 +25,76 @@ constexpr std::string_view blankLine = "                                        
 constexpr std::string_view footer =
     "   Provide the required parameters then <ENTER>; <Q> to QUIT;  <S> START OVER   ";
 
-constexpr std::string_view typeQuestion = " NPN design or PNP design.                 ";
-constexpr std::string_view typeNote = " NOTE: On <ENTER> computer defaults to NPN.";
-constexpr int typeField = 46;
-
-constexpr std::string_view toleranceQuestion = " Resistor tolerance (1, 5, or 10)=         ";
-constexpr std::string_view toleranceNote = " On <ENTER> computer defualts to 1%.       ";
-constexpr int toleranceField = 54;
-
 constexpr std::string_view tryAgain = " Press <ENTER> to try again.";
 
 } // namespace
 
-// A question whose answer is a number that a design rule may refuse: its block (the question
-// row and a blank row below), its field, and the rule.
-struct ParameterEntry::NumberQuestion {
-    int row;
-    std::string_view text;
-    int field;
+// Where a question stands on the form: its block of grey lines from a row, its field, and the
+// colours it leaves current after reading the answer.
+struct QuestionLayout {
+    Question question;
+    int blockRow;
+    std::array<std::string_view, 4> lines; // up to four; an empty one ends the block
+    int row;                               // of the question and its field
+    int field;                             // the field's first column; the answer starts after it
     int width;
-    std::optional<std::string_view> (*refusal)(float value, bool isPnp);
+    bool blockColorsAfter; // the block's colours after reading, or still the field's
 };
 
-ParameterEntry::ParameterEntry(TextScreen& screen, const TransistorSelector& selector)
-    : screen_(screen), selector_(selector) {}
+namespace {
 
-std::string ParameterEntry::answerLetter(std::string_view answer) {
-    return TextScreen::upperCase(answer.substr(0, 1));
-}
+// The rows and columns of the form, question by question.
+constexpr std::array<QuestionLayout, 4> layouts = {{
+    {Question::DesignType,
+     7,
+     {blankLine, " NPN design or PNP design.                 ",
+      " NOTE: On <ENTER> computer defaults to NPN.", blankLine},
+     8,
+     46,
+     5,
+     false},
+    {Question::SupplyVoltage,
+     11,
+     {" Supply voltage (in volts)=                ", blankLine},
+     11,
+     47,
+     5,
+     true},
+    {Question::Frequency,
+     13,
+     {" Frequency (in Hertz)=                     ", blankLine},
+     13,
+     42,
+     11,
+     true},
+    // The colours stay those of the field: the form returns in them.
+    {Question::Tolerance,
+     15,
+     {" Resistor tolerance (1, 5, or 10)=         ", " On <ENTER> computer defualts to 1%.       ",
+      blankLine},
+     15,
+     54,
+     4,
+     false},
+}};
 
-std::optional<FormOutcome> ParameterEntry::endOf(std::string_view answer) {
-    const std::string letter = answerLetter(answer);
-    if (letter == "Q") {
-        return FormOutcome::Quit;
-    }
-    if (letter == "S") {
-        return FormOutcome::StartOver;
-    }
-    return std::nullopt;
-}
+} // namespace
 
-FormOutcome ParameterEntry::enterParameters(DesignRecord& record) {
-    static constexpr NumberQuestion supply{
-        supplyRow, " Supply voltage (in volts)=                ", 47, 5,
-        [](float volts, bool isPnp) { return supplyRefusal(volts, isPnp); }};
-    static constexpr NumberQuestion frequency{
-        frequencyRow, " Frequency (in Hertz)=                     ", 42, 11,
-        [](float hertz, bool) { return frequencyRefusal(hertz); }};
+ParameterEntry::ParameterEntry(TextScreen& screen) : screen_(screen) {}
 
+FormResult ParameterEntry::enterParameters(DesignRecord design) {
     drawFrame();
-    bool isPnp = false; // the chosen type; the transistor selection writes it into the record
-    if (auto end = askDesignType(isPnp)) {
-        return *end;
+    for (const QuestionLayout& question : layouts) {
+        AnswerStep step = ask(question, std::move(design));
+        design = std::move(step.design);
+        if (step.kind == AnswerStep::Kind::StartOver) {
+            return {FormOutcome::StartOver, std::move(design)};
+        }
+        if (step.kind == AnswerStep::Kind::Quit) {
+            return {FormOutcome::Quit, std::move(design)};
+        }
     }
-    if (auto end = askNumber(supply, record.supplyVolts, isPnp)) {
-        return *end;
-    }
-    if (isPnp) {
-        selector_.selectPnpTransistor(record);
-    } else {
-        selector_.selectNpnTransistor(record);
-    }
-    if (auto end = askNumber(frequency, record.frequencyHz, isPnp)) {
-        return *end;
-    }
-    return askTolerance(record).value_or(FormOutcome::Answered);
+    return {FormOutcome::Answered, std::move(design)};
 }
 
 void ParameterEntry::drawFrame() {
@@ -102,66 +108,44 @@ void ParameterEntry::drawFrame() {
     screen_.printAt(25, 1, footer);
 }
 
-std::string ParameterEntry::readField(int row, int column, int width) {
-    screen_.setColors(fieldColors.foreground, fieldColors.background);
-    screen_.printAt(row, column, std::string(static_cast<std::size_t>(width), ' '));
-    screen_.moveCursor(row, column + 1);
-    return screen_.readLine("");
-}
-
-void ParameterEntry::printBlock(int row, std::initializer_list<std::string_view> lines) {
-    screen_.setColors(blockColors.foreground, blockColors.background);
-    for (std::string_view line : lines) {
-        screen_.printAt(row++, blockColumn, line);
-    }
-}
-
-std::optional<FormOutcome> ParameterEntry::askDesignType(bool& isPnp) {
-    printBlock(typeRow - 1, {blankLine, typeQuestion, typeNote, blankLine});
-
-    const std::string answer = readField(typeRow, typeField, 5);
-    if (auto end = endOf(answer)) {
-        return end;
-    }
-    const std::string letter = answerLetter(answer);
-    isPnp = letter == "P";
-    if (!isPnp && letter != "N") {
-        // Anything else means NPN, and the field says so over what was typed.
-        screen_.printAt(typeRow, typeField + 1, "NPN");
-    }
-    return std::nullopt;
-}
-
-std::optional<FormOutcome> ParameterEntry::askNumber(const NumberQuestion& question, float& field,
-                                                     bool isPnp) {
+AnswerStep ParameterEntry::ask(const QuestionLayout& question, DesignRecord design) {
     for (;;) {
-        printBlock(question.row, {question.text, blankLine});
-
-        const std::string answer = readField(question.row, question.field, question.width);
         screen_.setColors(blockColors.foreground, blockColors.background);
-        if (auto end = endOf(answer)) {
-            return end;
+        int row = question.blockRow;
+        for (std::string_view line : question.lines) {
+            if (line.empty()) {
+                break;
+            }
+            screen_.printAt(row++, blockColumn, line);
         }
-        field = toSingle(screen_.parseNumber(answer));
-        auto message = question.refusal(field, isPnp);
-        if (!message) {
-            return std::nullopt;
+
+        // A blank field in the answer colours, and the answer read one column into it.
+        screen_.setColors(fieldColors.foreground, fieldColors.background);
+        screen_.printAt(question.row, question.field,
+                        std::string(static_cast<std::size_t>(question.width), ' '));
+        screen_.moveCursor(question.row, question.field + 1);
+        const std::string answer = screen_.readLine("");
+        if (question.blockColorsAfter) {
+            screen_.setColors(blockColors.foreground, blockColors.background);
         }
-        retryPrompt(question.row, *message);
-    }
-}
 
-std::optional<FormOutcome> ParameterEntry::askTolerance(DesignRecord& record) {
-    printBlock(toleranceRow, {toleranceQuestion, toleranceNote, blankLine});
-
-    // The colours stay those of the field: the form returns in them.
-    const std::string answer = readField(toleranceRow, toleranceField, 4);
-    if (auto end = endOf(answer)) {
-        return end;
+        AnswerStep step;
+        try {
+            step = takeAnswer(question.question, answer, std::move(design));
+        } catch (const NumberError& e) {
+            screen_.fatalError(e.what(), numberErrorAddress);
+        }
+        if (step.npnByDefault) {
+            // The field says so over what was typed.
+            screen_.printAt(question.row, question.field + 1, "NPN");
+        }
+        if (step.kind != AnswerStep::Kind::Refused) {
+            return step;
+        }
+        // The refused value stays stored until the next answer.
+        design = std::move(step.design);
+        retryPrompt(question.row, step.refusal);
     }
-    // Any number is stored as typed; the computation maps it to a table.
-    record.tolerancePercent = toSingle(screen_.parseNumber(answer));
-    return std::nullopt;
 }
 
 void ParameterEntry::retryPrompt(int row, std::string_view message) {

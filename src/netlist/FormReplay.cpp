@@ -1,10 +1,7 @@
 #include "netlist/FormReplay.h"
 
 #include "design/ComponentCalculator.h"
-#include "design/DesignRules.h"
-#include "design/SinglePrecision.h"
-#include "design/TransistorSelector.h"
-#include "entry/ParameterEntry.h"
+#include "entry/FormRules.h"
 #include "netlist/TypedAnswer.h"
 #include "screen/FailureReport.h"
 #include "screen/NumberText.h"
@@ -33,34 +30,27 @@ ReplayResult readAnswers(const FormAnswers& answers) {
         }
         replies[i] = std::move(*typed.reply);
     }
-    DesignRecord r; // the answers as the form stores them, and the transistor it selects
-    float* fields[] = {nullptr, &r.supplyVolts, &r.frequencyHz, &r.tolerancePercent};
-    const bool isPnp = ParameterEntry::answerLetter(replies[0]) == "P";
+    DesignRecord design; // the answers as the form takes them, and the transistor it selects
     for (std::size_t i = 0; i < replies.size(); ++i) {
-        if (std::optional<FormOutcome> end = ParameterEntry::endOf(replies[i])) {
-            return refused(answers, i,
-                           *end == FormOutcome::Quit ? "Q ends the program on the form"
-                                                     : "S starts the design over on the form");
-        }
+        AnswerStep step;
         try {
-            if (fields[i] != nullptr) {
-                *fields[i] = toSingle(parseNumber(replies[i]));
-            }
+            step = takeAnswer(formQuestions[i], replies[i], std::move(design));
         } catch (const NumberError& e) {
             return refused(answers, i, fatalReportLine(e.what(), numberErrorAddress));
         }
-        auto refusal = i == 1   ? supplyRefusal(r.supplyVolts, isPnp)
-                       : i == 2 ? frequencyRefusal(r.frequencyHz)
-                                : std::nullopt;
-        if (refusal) {
-            return refused(answers, i, *refusal);
-        }
-        if (i == 1) {
-            isPnp ? TransistorSelector().selectPnpTransistor(r)
-                  : TransistorSelector().selectNpnTransistor(r);
+        switch (step.kind) {
+        case AnswerStep::Kind::Refused:
+            return refused(answers, i, step.refusal);
+        case AnswerStep::Kind::Quit:
+            return refused(answers, i, "Q ends the program on the form");
+        case AnswerStep::Kind::StartOver:
+            return refused(answers, i, "S starts the design over on the form");
+        case AnswerStep::Kind::Taken:
+            design = std::move(step.design);
+            break;
         }
     }
-    return {ReplayResult::Outcome::Designed, r, {}};
+    return {ReplayResult::Outcome::Designed, std::move(design), {}};
 }
 
 ReplayResult FormReplay::replay(const FormAnswers& answers) const {

@@ -31,8 +31,9 @@ struct ReplayResult {
     std::string message; // why not, otherwise: the program's own words where it has them
 };
 
-// Reads the four answers as the form reads them: the line input's reply rules, the answer
-// letter, parseNumber, the design rules' refusals and the transistor selection. Designed when
+// Reads the four answers as the form reads them: the reply that typing each gives at the line
+// input, then the form's own rules (takeAnswer: the answer letter, the number, the refusals and
+// the transistor selection), question by question without a screen. Designed when
 // the form would accept them all (the record then holds the answers and the transistor), else
 // Refused with the question, the answer and the form's message ("supply voltage \"2.9\":
 // Should not less then 3 volts.").

@@ -2,7 +2,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
-#include "screen/LineEditor.h"
+#include "screen/ReplyRules.h"
 
 #include <cstdint>
 
@@ -32,8 +32,7 @@ TypedReply typedReply(std::string_view answer) {
         return {std::nullopt, "holds a character that cannot be typed on the form"};
     }
     // The line input keeps what fits and asks again for a line it does not take.
-    std::optional<std::string> reply =
-        LineEditor::replyOf(std::string_view(*typed).substr(0, LineEditor::maxLineLength));
+    std::optional<std::string> reply = replyOf(std::string_view(*typed).substr(0, maxLineLength));
     return {std::move(reply), "Redo from start"};
 }
 

@@ -1,6 +1,7 @@
 #include "present/ResultsPanel.h"
 
 #include "present/PartsList.h"
+#include "screen/ReplyRules.h"
 #include "screen/TitleBar.h"
 
 #include <string>
@@ -40,7 +41,7 @@ void ResultsPanel::waitForAnswer() {
             screen_.waitForKeyPress();
             continue;
         }
-        std::string answer = screen_.leftChars(TextScreen::upperCase(key), 1);
+        std::string answer = screen_.leftChars(upperCase(key), 1);
         if (answer == "Y") {
             return;
         }

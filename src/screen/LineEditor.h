@@ -30,14 +30,6 @@ public:
     // typed. Break ends the program from the editing position.
     std::string edit();
 
-    // The reply rules of line input: the reply that a typed line gives (leading blanks and,
-    // outside quotes, trailing blanks removed), or nullopt when the line must be typed again
-    // ("Redo from start": an unquoted comma, or text after the closing quote).
-    static std::optional<std::string> replyOf(std::string_view line);
-
-    // The longest line that can be typed; each character beyond it sounds the bell.
-    static constexpr std::size_t maxLineLength = 255;
-
 private:
     struct Position {
         int row;

@@ -3,6 +3,7 @@
 #include "screen/LineEditor.h"
 #include "screen/NumberText.h"
 #include "screen/ProgramEnd.h"
+#include "screen/ReplyRules.h"
 
 #include <algorithm>
 
@@ -255,7 +256,7 @@ std::string TextScreen::readLine(std::string_view prompt) {
         writeChars(prompt);
         // The editor is gone (the cursor hidden) before the reply is shown.
         const std::string line = LineEditor(*this).edit();
-        if (auto reply = LineEditor::replyOf(line)) {
+        if (auto reply = replyOf(line)) {
             afterOutput();
             return *reply;
         }
@@ -272,27 +273,9 @@ std::string TextScreen::repeatChar(int count, int code) {
     return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
 }
 
-std::string TextScreen::upperCase(std::string_view text) {
-    std::string s(text);
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return s;
-}
-
 std::string TextScreen::leftChars(std::string_view text, int count) {
     checkRange(count >= 0, SourceSite::current());
     return std::string(text.substr(0, static_cast<std::size_t>(count)));
-}
-
-double TextScreen::parseNumber(std::string_view text) {
-    try {
-        return molveran::parseNumber(text);
-    } catch (const NumberError& e) {
-        fatalError(e.what(), numberErrorAddress);
-    }
 }
 
 // ---- The ends of the program -------------------------------------------------------------

@@ -44,12 +44,10 @@ public:
     void soundBell();
 
     std::string repeatChar(int count, int code);
-    static std::string upperCase(std::string_view text);
     std::string leftChars(std::string_view text, int count);
 
-    // Numbers (display format and reading).
+    // A number in its display format, with one blank after it.
     void printNumber(float value);
-    double parseNumber(std::string_view text);
 
     // The report of a fatal error at a named address (a table fault, a number that cannot be
     // read), or at the calling site of the screen services.

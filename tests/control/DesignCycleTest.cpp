@@ -102,17 +102,28 @@ TEST_F(DesignCycleTest, YStartsAFreshDesignFromAnEmptyRecord) {
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(computingScreens, 1);
     EXPECT_TRUE(sawGraphics);
-    const DesignRecord& r = cycle.record();
-    EXPECT_FALSE(r.isPnp);
-    EXPECT_EQ(r.supplyVolts, 9.0f);
-    EXPECT_EQ(r.frequencyHz, 0.0f);
-    EXPECT_EQ(r.transistorPart, "2N5089");
+    // While the form asks, the cycle holds the reset record.
+    EXPECT_EQ(test::recordFields(cycle.record()), test::recordFields(DesignRecord{}));
     // The form asks for the frequency with an empty field: nothing of the last design is offered.
     const Frame& f = host.lastFrame();
     EXPECT_EQ(f.mode, DisplayMode::Text);
     EXPECT_EQ(rowText(f, 13).substr(41, 11), std::string(11, ' '));
     EXPECT_EQ(f.cursor.row, 13);
     EXPECT_EQ(f.cursor.column, 43);
+
+    // The NPN design after the PNP one is NPN through and through.
+    MemoryHost h;
+    TextScreen s{h};
+    GraphicsCanvas c{s};
+    DesignCycle d{s, c, MOLVERAN_TEST_DATA_DIR};
+    h.type("\r").type("p\r-12\r50\r5\r").pause().type("y").type("n\r9\r1000\r1\r");
+    EXPECT_THROW(d.run(), ScriptEnded); // at the second repeat prompt
+    const DesignRecord& r = d.record();
+    EXPECT_FALSE(r.isPnp);
+    EXPECT_EQ(r.supplyVolts, 9.0f);
+    EXPECT_EQ(r.frequencyHz, 1000.0f);
+    EXPECT_EQ(r.tolerancePercent, 1.0f);
+    EXPECT_EQ(r.transistorPart, "2N5089");
 }
 
 TEST_F(DesignCycleTest, NAtTheRepeatPromptEndsInTheStartUpTextMode) {

@@ -44,12 +44,10 @@ struct Calculator {
         record.supplyVolts = supplyVolts;
         record.frequencyHz = frequencyHz;
         record.tolerancePercent = tolerance;
+        record.isPnp = supplyVolts < 0;
         TransistorSelector selector;
-        if (supplyVolts < 0) {
-            selector.selectPnpTransistor(record);
-        } else {
-            selector.selectNpnTransistor(record);
-        }
+        record = record.isPnp ? selector.selectPnpTransistor(record)
+                              : selector.selectNpnTransistor(record);
         return calculator.computeComponents(record);
     }
 };
@@ -199,12 +197,10 @@ TEST(ComponentCalculator, RoundsAgainstTheInstalledTables) {
         record.supplyVolts = k.supplyVolts;
         record.frequencyHz = k.frequencyHz;
         record.tolerancePercent = k.tolerance;
+        record.isPnp = k.supplyVolts < 0;
         TransistorSelector selector;
-        if (k.supplyVolts < 0) {
-            selector.selectPnpTransistor(record);
-        } else {
-            selector.selectNpnTransistor(record);
-        }
+        record = record.isPnp ? selector.selectPnpTransistor(record)
+                              : selector.selectNpnTransistor(record);
         const DesignRecord design = calculator.computeComponents(record);
         EXPECT_EQ(design.collectorResistor, k.collectorResistor);
         EXPECT_EQ(design.baseResistor, k.baseResistor);

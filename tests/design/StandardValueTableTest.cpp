@@ -124,20 +124,22 @@ TEST(StandardValueTable, RoundsTheCollectorResistorThenTheBaseResistorEachFromRe
     DesignRecord expected = record;
     expected.collectorResistor = 400;
     expected.baseResistor = 100;
-    t.table.roundToStandardValues(tablePath, record);
-    EXPECT_EQ(recordFields(record), recordFields(expected));
+    EXPECT_EQ(recordFields(t.table.roundToStandardValues(tablePath, record)),
+              recordFields(expected));
 }
 
-TEST(StandardValueTable, TheCollectorResistorIsWrittenBeforeTheBaseResistorFails) {
+TEST(StandardValueTable, TheCollectorResistorIsSearchedFirst) {
     Tables t;
-    t.dir.writeTable("T.DAT", {100, 200});
+    // Record 3 is no resistance. The collector's search reads it before the base's search
+    // would fail at record 1, so the report is the collector's.
+    t.dir.writeTable("T.DAT", {100, 200, -1, 400});
     DesignRecord record = markedRecord();
-    record.collectorResistorExact = 190;
     record.baseResistorExact = 50;
-    EXPECT_EQ(t.fatalReport([&] { t.table.roundToStandardValues(tablePath, record); }),
-              "Bad record number");
-    EXPECT_EQ(record.collectorResistor, 200.0f);
-    EXPECT_EQ(record.baseResistor, markedRecord().baseResistor);
+    const auto round = [&] { static_cast<void>(t.table.roundToStandardValues(tablePath, record)); };
+    record.collectorResistorExact = 350;
+    EXPECT_EQ(t.fatalReport(round), "Bad record");
+    record.collectorResistorExact = 190;
+    EXPECT_EQ(t.fatalReport(round), "Bad record number");
 }
 
 TEST(StandardValueTable, FatalErrors) {
@@ -240,16 +242,16 @@ TEST(StandardValueTable, TheFileIsOpenOnlyDuringOneCallAndReadAgainEachTime) {
         return ec ? -1 : count;
     };
     auto before = openFiles();
-    t.table.roundToStandardValues(tablePath, record);
+    DesignRecord rounded = t.table.roundToStandardValues(tablePath, record);
     EXPECT_EQ(openFiles(), before);
-    EXPECT_EQ(record.collectorResistor, 100.0f);
-    EXPECT_EQ(record.baseResistor, 200.0f);
+    EXPECT_EQ(rounded.collectorResistor, 100.0f);
+    EXPECT_EQ(rounded.baseResistor, 200.0f);
 
     // The same targets against a changed file.
     t.dir.writeTable("T.DAT", {130, 170});
-    t.table.roundToStandardValues(tablePath, record);
-    EXPECT_EQ(record.collectorResistor, 130.0f);
-    EXPECT_EQ(record.baseResistor, 170.0f);
+    rounded = t.table.roundToStandardValues(tablePath, record);
+    EXPECT_EQ(rounded.collectorResistor, 130.0f);
+    EXPECT_EQ(rounded.baseResistor, 170.0f);
 }
 
 } // namespace

@@ -35,13 +35,10 @@ float below(float v) {
     return std::nextafter(v, -std::numeric_limits<float>::infinity());
 }
 
-void select(Design design, DesignRecord& record) {
-    TransistorSelector selector;
-    if (design == Design::Npn) {
-        selector.selectNpnTransistor(record);
-    } else {
-        selector.selectPnpTransistor(record);
-    }
+DesignRecord select(Design design, const DesignRecord& record) {
+    const TransistorSelector selector;
+    return design == Design::Npn ? selector.selectNpnTransistor(record)
+                                 : selector.selectPnpTransistor(record);
 }
 
 TEST(TransistorSelector, PicksThePartAndCurrentByTheMagnitudeOfTheSupply) {
@@ -66,14 +63,14 @@ TEST(TransistorSelector, PicksThePartAndCurrentByTheMagnitudeOfTheSupply) {
                      std::to_string(c.supplyVolts));
         DesignRecord record;
         record.supplyVolts = c.supplyVolts;
-        select(c.design, record);
+        record = select(c.design, record);
         EXPECT_EQ(record.transistorPart, c.part);
         EXPECT_EQ(static_cast<double>(record.collectorCurrent), c.current);
-        EXPECT_EQ(record.isPnp, c.design == Design::Pnp);
     }
 }
 
-TEST(TransistorSelector, WritesOnlyThePartTheCurrentAndForPnpTheFlag) {
+// The design type is the form's answer: neither selection writes it.
+TEST(TransistorSelector, WritesOnlyThePartAndTheCurrent) {
     for (Design design : {Design::Npn, Design::Pnp}) {
         for (bool wasPnp : {false, true}) {
             DesignRecord record = markedRecord();
@@ -82,24 +79,9 @@ TEST(TransistorSelector, WritesOnlyThePartTheCurrentAndForPnpTheFlag) {
             DesignRecord expected = record;
             expected.transistorPart = design == Design::Npn ? "2N5089" : "2N5087";
             expected.collectorCurrent = 0.001f;
-            // The NPN selection leaves the flag as it found it.
-            expected.isPnp = design == Design::Pnp || wasPnp;
-            select(design, record);
-            EXPECT_EQ(recordFields(record), recordFields(expected));
+            EXPECT_EQ(recordFields(select(design, record)), recordFields(expected));
         }
     }
-}
-
-TEST(TransistorSelector, NpnAfterPnpOnAFreshRecordIsNotPnp) {
-    DesignRecord record;
-    record.supplyVolts = -12.0f;
-    select(Design::Pnp, record);
-    ASSERT_TRUE(record.isPnp);
-    record.resetRecord();
-    record.supplyVolts = 12.0f;
-    select(Design::Npn, record);
-    EXPECT_FALSE(record.isPnp);
-    EXPECT_EQ(record.transistorPart, "2N5089");
 }
 
 } // namespace

@@ -43,16 +43,17 @@ struct Form {
 
     MemoryHost host;
     TextScreen screen{host};
-    TransistorSelector selector;
-    ParameterEntry entry{screen, selector};
-    DesignRecord record;
+    ParameterEntry entry{screen};
+    DesignRecord record;              // the design the form returned with
     std::optional<FormOutcome> ended; // how the form ended, when it returned
     int exitStatus = -1;
 
     Outcome run(std::string_view keys) {
         host.type(keys);
         try {
-            ended = entry.enterParameters(record);
+            FormResult result = entry.enterParameters(DesignRecord{});
+            ended = result.outcome;
+            record = result.design;
             if (ended == FormOutcome::Quit) {
                 // The design cycle ends the program on Q, in the colours the question left.
                 screen.endProgram();
@@ -85,6 +86,15 @@ struct Form {
 };
 
 using Outcome = Form::Outcome;
+
+// The design as the form holds it after the keys: what it returns with when S is answered at
+// the question where the keys leave it.
+DesignRecord designAfter(std::string_view keys) {
+    Form form;
+    EXPECT_EQ(form.run(std::string(keys) + "s\r"), Outcome::Returned);
+    EXPECT_EQ(form.ended, FormOutcome::StartOver);
+    return form.record;
+}
 
 std::string repeated(std::size_t count, char c) {
     return std::string(count, c);
@@ -233,7 +243,8 @@ TEST(ParameterEntryType, AnswersOtherThanNOrPMeanNpnAndSaySo) {
         EXPECT_EQ(form.background(8, 46, 11), c.background);
         const std::string_view message = c.pnp ? pnpMessage : npnMessage;
         EXPECT_EQ(form.text(11, 19, message.size()), message);
-        EXPECT_FALSE(form.record.isPnp); // only the transistor selection sets it
+        // The form takes the type at once, before the supply.
+        EXPECT_EQ(designAfter(std::string(c.answer) + "\r").isPnp, c.pnp);
     }
 }
 
@@ -271,11 +282,13 @@ void expectRefusal(const Refusal& c) {
     EXPECT_EQ(form.foreground(c.row + 1, 19, 43), repeated(43, '0'));
     EXPECT_EQ(form.background(c.row + 1, 19, 43), repeated(43, '7'));
     EXPECT_TRUE(form.waitsAt(c.row + 1, 47));
-    const float stored = c.row == 11 ? form.record.supplyVolts : form.record.frequencyHz;
+    // Enter at the prompt, then S at the question asked again.
+    const DesignRecord refused = designAfter(std::string(c.keys) + "\r");
+    const float stored = c.row == 11 ? refused.supplyVolts : refused.frequencyHz;
     EXPECT_EQ(bits(stored), bits(c.stored));
     if (c.row == 11) {
-        EXPECT_EQ(form.record.transistorPart, "");
-        EXPECT_EQ(form.record.collectorCurrent, 0.0f);
+        EXPECT_EQ(refused.transistorPart, "");
+        EXPECT_EQ(refused.collectorCurrent, 0.0f);
     }
 }
 
@@ -331,10 +344,11 @@ TEST(ParameterEntrySupply, AcceptedSupplySelectsTheTransistor) {
         ASSERT_EQ(form.run(c.keys), Outcome::Waiting);
         EXPECT_TRUE(form.waitsAt(13, 43)); // the frequency comes next
         EXPECT_EQ(form.host.bellCount(), 0);
-        EXPECT_EQ(bits(form.record.supplyVolts), bits(c.stored));
-        EXPECT_EQ(form.record.transistorPart, c.part);
-        EXPECT_EQ(static_cast<double>(form.record.collectorCurrent), c.current);
-        EXPECT_EQ(form.record.isPnp, c.pnp);
+        const DesignRecord accepted = designAfter(c.keys);
+        EXPECT_EQ(bits(accepted.supplyVolts), bits(c.stored));
+        EXPECT_EQ(accepted.transistorPart, c.part);
+        EXPECT_EQ(static_cast<double>(accepted.collectorCurrent), c.current);
+        EXPECT_EQ(accepted.isPnp, c.pnp);
     }
 }
 
@@ -373,7 +387,8 @@ TEST(ParameterEntryFrequency, AcceptedFrequencyGoesOnToTheTolerance) {
         ASSERT_EQ(form.run("p\r-5\r" + std::string(c.answer) + "\r"), Outcome::Waiting);
         EXPECT_TRUE(form.waitsAt(15, 55));
         EXPECT_EQ(form.host.bellCount(), 0);
-        EXPECT_EQ(bits(form.record.frequencyHz), bits(c.stored));
+        EXPECT_EQ(bits(designAfter("p\r-5\r" + std::string(c.answer) + "\r").frequencyHz),
+                  bits(c.stored));
     }
 }
 
@@ -517,17 +532,18 @@ TEST(ParameterEntryStartOver, SAtAnyQuestionReturnsAtOnceLeavingTheScreen) {
         std::string_view keys; // up to the answer, without its Enter
         int foreground;        // the colours the form returns in
         int background;
+        bool pnp;
         float supply;
         float frequency;
     };
     const std::vector<Case> cases = {
-        {"s", 15, 1, 0.0f, 0.0f},
-        {"Start again", 15, 1, 0.0f, 0.0f},
-        {"n\rS", 0, 7, 0.0f, 0.0f},
-        {"p\r  stop", 0, 7, 0.0f, 0.0f},
-        {"n\r\r\rs", 0, 7, 0.0f, 0.0f}, // after a refusal, which stored 0
-        {"n\r12\rsomething", 0, 7, 12.0f, 0.0f},
-        {"n\r12\r1000\rS", 15, 1, 12.0f, 1000.0f},
+        {"s", 15, 1, false, 0.0f, 0.0f},
+        {"Start again", 15, 1, false, 0.0f, 0.0f},
+        {"n\rS", 0, 7, false, 0.0f, 0.0f},
+        {"p\r  stop", 0, 7, true, 0.0f, 0.0f},
+        {"n\r\r\rs", 0, 7, false, 0.0f, 0.0f}, // after a refusal, which stored 0
+        {"n\r12\rsomething", 0, 7, false, 12.0f, 0.0f},
+        {"n\r12\r1000\rS", 15, 1, false, 12.0f, 1000.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("keys \"") + std::string(c.keys) + "\"");
@@ -542,7 +558,7 @@ TEST(ParameterEntryStartOver, SAtAnyQuestionReturnsAtOnceLeavingTheScreen) {
         EXPECT_EQ(bits(form.record.supplyVolts), bits(c.supply));
         EXPECT_EQ(bits(form.record.frequencyHz), bits(c.frequency));
         EXPECT_EQ(bits(form.record.tolerancePercent), bits(0.0f));
-        EXPECT_FALSE(form.record.isPnp);
+        EXPECT_EQ(form.record.isPnp, c.pnp);
     }
 }
 
@@ -578,6 +594,32 @@ TEST(ParameterEntryQuit, QAtAnyQuestionClearsInTheCurrentColoursAndEnds) {
 namespace molveran {
 namespace {
 
+// A number that cannot be read ends the program on the form with its report, after a key.
+TEST(ParameterEntryNumber, ANumberThatCannotBeReadEndsTheProgramWithItsReport) {
+    struct Case {
+        std::string_view keys;
+        std::string_view report;
+    };
+    const Case cases[] = {
+        {"n\r1E999\r", "Overflow in module MOLVERAN at address 505E:01E6"},
+        {"n\r12\r&H10000\r", "Overflow in module MOLVERAN at address 505E:01E6"},
+        {"n\r12\r1000\r5.5%\r", "Type mismatch in module MOLVERAN at address 505E:01E6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("keys \"") + std::string(c.keys) + "\"");
+        Form form;
+        form.host.type(c.keys).pause().type("k");
+        ASSERT_EQ(form.run(""), Outcome::Ended);
+        EXPECT_EQ(form.exitStatus, 255);
+        bool shown = false;
+        for (int row = 1; row <= TextRows; ++row) {
+            shown = shown || rowText(form.frame(), row).starts_with(c.report);
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(form.host.bellCount(), 0);
+    }
+}
+
 TEST(ParameterEntryLineInput, ACommaIsAnsweredByTheLineInputBeforeTheFormSeesIt) {
     Form form;
     // "1,2" at the supply question: the line input asks again two rows below, from column 1.
@@ -587,7 +629,7 @@ TEST(ParameterEntryLineInput, ACommaIsAnsweredByTheLineInputBeforeTheFormSeesIt)
     EXPECT_EQ(form.host.bellCount(), 0);
     Form answered;
     EXPECT_EQ(answered.run("n\r1,2\r12\r"), Outcome::Waiting);
-    EXPECT_EQ(answered.record.supplyVolts, 12.0f);
+    EXPECT_EQ(designAfter("n\r1,2\r12\r").supplyVolts, 12.0f);
     EXPECT_EQ(answered.host.bellCount(), 0);
     EXPECT_TRUE(answered.waitsAt(13, 43));
     // The frequency block covers columns 19 to 61 only; the message's start stays beside it.

@@ -3,11 +3,14 @@
 #include "control/DesignCycle.h"
 #include "netlist/AnswerNames.h"
 #include "platform/MemoryHost.h"
+#include "screen/ProgramEnd.h"
+#include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,18 +28,6 @@ FormAnswers answersOf(std::string type, std::string supply, std::string frequenc
 
 ReplayResult replay(const FormAnswers& answers) {
     return FormReplay(MOLVERAN_TEST_DATA_DIR).replay(answers);
-}
-
-// The design that the program itself holds at its repeat prompt when the keys are typed into
-// its form.
-DesignRecord typedIntoTheProgram(const std::string& keys) {
-    MemoryHost host;
-    host.type("\r" + keys); // the title screen's line, then the form's answers
-    TextScreen screen(host);
-    GraphicsCanvas canvas(screen);
-    DesignCycle cycle(screen, canvas, MOLVERAN_TEST_DATA_DIR);
-    EXPECT_THROW(cycle.run(), ScriptEnded); // waiting at the repeat prompt
-    return cycle.record();
 }
 
 std::uint32_t bits(float value) {
@@ -58,53 +49,187 @@ void expectSameRecord(const DesignRecord& actual, const DesignRecord& expected) 
     EXPECT_EQ(bits(actual.collectorResistor), bits(expected.collectorResistor));
 }
 
-struct DesignCase {
-    FormAnswers answers;
-    const char* part;
+// What the program itself does with answers typed into its form, seen on its screen: the
+// design it holds at its repeat prompt, or, at the first answer that it does not take, what
+// the screen says, in the words and form of ReplayResult's message.
+struct TypedIntoTheProgram {
+    std::optional<DesignRecord> design;
+    std::string message;
 };
 
-class DesignedAnswers : public testing::TestWithParam<DesignCase> {};
+// The cursor where each question waits for its answer.
+constexpr Cursor fieldCursors[4] = {{8, 47}, {11, 48}, {13, 43}, {15, 55}};
+
+bool waitsAt(const Frame& f, const Cursor& at) {
+    return f.cursor.visible && f.cursor.row == at.row && f.cursor.column == at.column;
+}
+
+// The first row of the screen that holds the text, without the blanks around it; empty when
+// no row holds it.
+std::string rowWith(const Frame& f, std::string_view text) {
+    for (int row = 1; row <= TextRows; ++row) {
+        const std::string line = test::rowText(f, row);
+        if (line.find(text) != std::string::npos) {
+            const std::size_t first = line.find_first_not_of(' ');
+            return line.substr(first, line.find_last_not_of(' ') + 1 - first);
+        }
+    }
+    return {};
+}
+
+TypedIntoTheProgram typedIntoTheProgram(const FormAnswers& answers) {
+    std::string keys = "\r"; // the title screen's line
+    for (std::size_t i = 0; i < answers.answers.size(); ++i) {
+        keys += answers.answers[i] + "\r";
+        MemoryHost host;
+        host.type(keys);
+        TextScreen screen(host);
+        GraphicsCanvas canvas(screen);
+        DesignCycle cycle(screen, canvas, MOLVERAN_TEST_DATA_DIR);
+        std::optional<int> status;
+        try {
+            cycle.run();
+        } catch (const ProgramEnd& end) {
+            status = end.status;
+        } catch (const ScriptEnded&) {
+        }
+        const Frame& f = host.lastFrame();
+        const std::string said =
+            std::string(FormAnswers::questions[i]) + " \"" + answers.answers[i] + "\": ";
+        if (status == 0) {
+            return {std::nullopt, said + "Q ends the program on the form"};
+        }
+        if (i + 1 == answers.answers.size() && f.mode == DisplayMode::Graphics) {
+            return {cycle.record(), {}};
+        }
+        if (i + 1 < answers.answers.size() && waitsAt(f, fieldCursors[i + 1])) {
+            continue; // taken: the next question waits
+        }
+        if (waitsAt(f, fieldCursors[0])) {
+            return {std::nullopt, said + "S starts the design over on the form"};
+        }
+        if (std::string report = rowWith(f, " in module MOLVERAN at address "); !report.empty()) {
+            return {std::nullopt, said + report};
+        }
+        if (!rowWith(f, "Redo from start").empty()) {
+            return {std::nullopt, said + "Redo from start"};
+        }
+        // Refused: the bell, the message over the question and the prompt below it.
+        const int row = fieldCursors[i].row;
+        if (host.bellCount() == 1 && waitsAt(f, Cursor{row + 1, 47})) {
+            std::string message = test::rowText(f, row).substr(19);
+            return {std::nullopt, said + message};
+        }
+        ADD_FAILURE() << "the program's screen is none of the form's answers after " << said;
+        return {};
+    }
+    ADD_FAILURE() << "the program did not reach its repeat prompt";
+    return {};
+}
+
+struct SameCase {
+    FormAnswers answers;
+};
+
+class SameAnswers : public testing::TestWithParam<SameCase> {};
+
+// A case's name: its answers, cut short where an answer is very long.
+std::string sameCaseName(const testing::TestParamInfo<SameCase>& info) {
+    return test::answersName(info.param.answers.answers).substr(0, 48);
+}
 
 // The case in test names and reports: its answers.
-void PrintTo(const DesignCase& c, std::ostream* out) {
+void PrintTo(const SameCase& c, std::ostream* out) {
     *out << test::answersName(c.answers.answers);
 }
 
-// The answers give the design the program itself gives for the same keys.
-TEST_P(DesignedAnswers, GiveTheProgramsOwnDesign) {
-    const DesignCase& c = GetParam();
-    ReplayResult result = replay(c.answers);
-    ASSERT_EQ(result.outcome, Outcome::Designed) << result.message;
-    std::string keys;
-    for (const std::string& answer : c.answers.answers) {
-        keys += answer + "\r";
+// The replay and the program's own form, typed at with the same answers, agree: on the design
+// bit for bit, or on where and why the answers end. The program's message is read off its
+// screen, where it covers only its own length, so the replay's words must begin that row.
+TEST_P(SameAnswers, GiveWhatTheProgramsFormGives) {
+    const FormAnswers& answers = GetParam().answers;
+    const ReplayResult result = replay(answers);
+    const TypedIntoTheProgram program = typedIntoTheProgram(answers);
+    if (program.design) {
+        ASSERT_EQ(result.outcome, Outcome::Designed) << result.message;
+        expectSameRecord(result.record, *program.design);
+        EXPECT_GT(result.record.collectorResistor, 0.0f);
+        EXPECT_GT(result.record.baseResistor, 0.0f);
+        return;
     }
-    expectSameRecord(result.record, typedIntoTheProgram(keys));
-    EXPECT_EQ(result.record.transistorPart, c.part);
-    EXPECT_GT(result.record.collectorResistor, 0.0f);
-    EXPECT_GT(result.record.baseResistor, 0.0f);
+    EXPECT_EQ(result.outcome, Outcome::Refused);
+    ASSERT_FALSE(result.message.empty());
+    EXPECT_EQ(program.message.rfind(result.message, 0), 0u)
+        << "the program: " << program.message << "\nthe replay:  " << result.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, DesignedAnswers,
-    testing::Values(DesignCase{answersOf("n", "12", "20", "1"), "2N5089"},
-                    DesignCase{answersOf("N", "9", "1000", "5"), "2N5089"},
-                    DesignCase{answersOf("", "40", "0.001", "10"), "2N3904"},  // ENTER: NPN
-                    DesignCase{answersOf("x", "3", "112000000", ""), "2N918"}, // x: NPN
-                    DesignCase{answersOf("npn", "15.5", "10000", "7"), "2N3904"},
-                    DesignCase{answersOf("p", "-12", "20", "1"), "2N5087"},
-                    DesignCase{answersOf("PNP", "-3", "1", "5"), "MPSA56"},
-                    DesignCase{answersOf("p", "-80", "2.5k", "10"), "2N3906"}, // reads 2.5
-                    DesignCase{answersOf("  n", " 12 ", "\"20\"", "1"), "2N5089"},
-                    DesignCase{answersOf("n", "40.000001", "1e3", "1"), "2N3904"}),
-    [](const auto& info) { return test::answersName(info.param.answers.answers); });
+    Designed, SameAnswers,
+    testing::Values(SameCase{answersOf("n", "12", "20", "1")},
+                    SameCase{answersOf("N", "9", "1000", "5")},
+                    SameCase{answersOf("", "40", "0.001", "10")}, // ENTER: NPN
+                    SameCase{answersOf("x", "3", "112000000", "")},
+                    SameCase{answersOf("npn", "15.5", "10000", "7")},
+                    SameCase{answersOf("p", "-12", "20", "1")},
+                    SameCase{answersOf("PNP", "-3", "1", "5")},
+                    SameCase{answersOf("p", "-80", "2.5k", "10")}, // reads 2.5
+                    SameCase{answersOf("  n", " 12 ", "\"20\"", "1")},
+                    SameCase{answersOf("n", "40.000001", "1e3", "1")},
+                    // Longer than the line input takes: its bell rings for each character
+                    // beyond, and the design is made from the line the form kept.
+                    SameCase{answersOf("n", "12" + std::string(300, 'x'), "20", "1")}),
+    sameCaseName);
 
-// An answer longer than the line input takes rings its bell while it is typed; that is not a
-// refusal, and the design is made from the line the form kept.
-TEST(DesignedAnswers, AnswerLongerThanTheLineIsCutLikeTyping) {
-    ReplayResult result = replay(answersOf("n", "12" + std::string(300, 'x'), "20", "1"));
-    ASSERT_EQ(result.outcome, Outcome::Designed) << result.message;
-    EXPECT_EQ(result.record.supplyVolts, 12.0f);
+INSTANTIATE_TEST_SUITE_P(SupplyVoltage, SameAnswers,
+                         testing::Values(SameCase{answersOf("n", "-12", "20", "1")},
+                                         SameCase{answersOf("n", "2.9", "20", "1")},
+                                         SameCase{answersOf("n", "", "20", "1")},
+                                         SameCase{answersOf("n", "40.5", "20", "1")},
+                                         SameCase{answersOf("p", "12", "20", "1")},
+                                         SameCase{answersOf("p", "-2", "20", "1")},
+                                         SameCase{answersOf("p", "-80.5", "20", "1")},
+                                         SameCase{answersOf("x", "-3", "20", "1")}), // x: NPN
+                         sameCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Frequency, SameAnswers,
+    testing::Values(SameCase{answersOf("n", "12", "0", "1")},
+                    SameCase{answersOf("n", "12", "-50", "1")},
+                    SameCase{answersOf("n", "12", "0.0005", "1")},
+                    SameCase{answersOf("p", "-12", "2e8", "1")},
+                    // The message is shorter than the echo of this answer, which stays beside
+                    // it on the screen; it is not part of the message.
+                    SameCase{answersOf("n", "12", "0000000000000000", "1")}),
+    sameCaseName);
+
+INSTANTIATE_TEST_SUITE_P(QuitAndStartOver, SameAnswers,
+                         testing::Values(SameCase{answersOf("q", "12", "20", "1")},
+                                         SameCase{answersOf("n", "Quit", "20", "1")},
+                                         SameCase{answersOf("n", "12", "q", "1")},
+                                         SameCase{answersOf("n", "12", "20", "Q")},
+                                         SameCase{answersOf("S", "12", "20", "1")},
+                                         SameCase{answersOf("p", "start", "20", "1")},
+                                         SameCase{answersOf("n", "12", "20", "start")}),
+                         sameCaseName);
+
+// The line input's own answer, and the number reading's fatal errors, which end the program
+// with a report.
+INSTANTIATE_TEST_SUITE_P(LineInputAndNumbers, SameAnswers,
+                         testing::Values(SameCase{answersOf("n", "1,2", "20", "1")},
+                                         SameCase{answersOf("n", "1E999", "20", "1")},
+                                         SameCase{answersOf("n", "12", "&H10000", "1")},
+                                         SameCase{answersOf("n", "12", "20", "5.5%")}),
+                         sameCaseName);
+
+// The message names the question and the answer as typed, then the form's words without the
+// blanks that stand around them on the screen.
+TEST(ReplayMessage, NamesTheQuestionAndTheAnswer) {
+    EXPECT_EQ(replay(answersOf("n", "2.9", "20", "1")).message,
+              "supply voltage \"2.9\": Should not less then 3 volts.");
+    EXPECT_EQ(replay(answersOf("n", "12", "0", "1")).message,
+              "frequency \"0\": Frequeny must be greater then zero.");
+    EXPECT_EQ(replay(answersOf("n", "12", "20", "start")).message,
+              "tolerance \"start\": S starts the design over on the form");
 }
 
 struct RefusalCase {
@@ -119,6 +244,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
     *out << test::answersName(c.answers.answers);
 }
 
+// Answers that no one can type on the form: the replay says why.
 TEST_P(RefusedAnswers, GiveTheFormsOwnMessage) {
     const RefusalCase& c = GetParam();
     ReplayResult result = replay(c.answers);
@@ -127,60 +253,8 @@ TEST_P(RefusedAnswers, GiveTheFormsOwnMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SupplyVoltage, RefusedAnswers,
-    testing::Values(
-        RefusalCase{answersOf("n", "-12", "20", "1"),
-                    "supply voltage \"-12\": NPN design requires +Vcc supply."},
-        RefusalCase{answersOf("n", "2.9", "20", "1"),
-                    "supply voltage \"2.9\": Should not less then 3 volts."},
-        RefusalCase{answersOf("n", "", "20", "1"),
-                    "supply voltage \"\": Should not less then 3 volts."},
-        RefusalCase{answersOf("n", "40.5", "20", "1"),
-                    "supply voltage \"40.5\": Must be 40 volts or less for this design."},
-        RefusalCase{answersOf("p", "12", "20", "1"),
-                    "supply voltage \"12\": PNP design requires -Vcc supply."},
-        RefusalCase{answersOf("p", "-2", "20", "1"),
-                    "supply voltage \"-2\": Supply shouldn't be more then -3 volts."},
-        RefusalCase{answersOf("p", "-80.5", "20", "1"),
-                    "supply voltage \"-80.5\": Must be -80 volts or more for this design."}),
-    [](const auto& info) { return test::answersName(info.param.answers.answers); });
-
-INSTANTIATE_TEST_SUITE_P(
-    Frequency, RefusedAnswers,
-    testing::Values(
-        RefusalCase{answersOf("n", "12", "0", "1"),
-                    "frequency \"0\": Frequeny must be greater then zero."},
-        RefusalCase{answersOf("n", "12", "-50", "1"),
-                    "frequency \"-50\": Frequency must be positive."},
-        RefusalCase{answersOf("n", "12", "0.0005", "1"),
-                    "frequency \"0.0005\": Beyond design range."},
-        RefusalCase{answersOf("p", "-12", "2e8", "1"), "frequency \"2e8\": Beyond design range."},
-        // The message is shorter than the echo of this answer, which stays beside it on the
-        // screen; it is not part of the message.
-        RefusalCase{answersOf("n", "12", "0000000000000000", "1"),
-                    "frequency \"0000000000000000\": Frequeny must be greater then zero."}),
-    [](const auto& info) { return test::answersName(info.param.answers.answers); });
-
-INSTANTIATE_TEST_SUITE_P(
-    QuitAndStartOver, RefusedAnswers,
-    testing::Values(RefusalCase{answersOf("q", "12", "20", "1"),
-                                "type \"q\": Q ends the program on the form"},
-                    RefusalCase{answersOf("n", "Quit", "20", "1"),
-                                "supply voltage \"Quit\": Q ends the program on the form"},
-                    RefusalCase{answersOf("n", "12", "q", "1"),
-                                "frequency \"q\": Q ends the program on the form"},
-                    RefusalCase{answersOf("n", "12", "20", "Q"),
-                                "tolerance \"Q\": Q ends the program on the form"},
-                    RefusalCase{answersOf("S", "12", "20", "1"),
-                                "type \"S\": S starts the design over on the form"},
-                    RefusalCase{answersOf("n", "12", "20", "start"),
-                                "tolerance \"start\": S starts the design over on the form"}),
-    [](const auto& info) { return test::answersName(info.param.answers.answers); });
-
-INSTANTIATE_TEST_SUITE_P(
     LineInput, RefusedAnswers,
     testing::Values(
-        RefusalCase{answersOf("n", "1,2", "20", "1"), "supply voltage \"1,2\": Redo from start"},
         RefusalCase{answersOf("n", "12", "20", "1\r5"),
                     "tolerance \"1\r5\": holds a character that cannot be typed on the form"},
         // The musical note is code 13 of the code page, the Enter key.
@@ -190,21 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{answersOf("n\xff", "12", "20", "1"),
                     "type \"n\xff\": holds a character that cannot be typed on the form"}),
     [](const auto& info) { return test::answersName(info.param.answers.answers); });
-
-// The fatal errors of the number reading end the program; the answer is refused with the
-// program's report.
-TEST(RefusedAnswers, NumberThatEndsTheProgramGivesItsReport) {
-    ReplayResult overflow = replay(answersOf("n", "1E999", "20", "1"));
-    EXPECT_EQ(overflow.outcome, Outcome::Refused);
-    EXPECT_EQ(overflow.message.rfind("supply voltage \"1E999\": Overflow in module MOLVERAN", 0),
-              0u)
-        << overflow.message;
-
-    ReplayResult mismatch = replay(answersOf("n", "12", "20", "5.5%"));
-    EXPECT_EQ(mismatch.outcome, Outcome::Refused);
-    EXPECT_EQ(mismatch.message.rfind("tolerance \"5.5%\": Type mismatch in module MOLVERAN", 0), 0u)
-        << mismatch.message;
-}
 
 TEST(FailedDesign, MissingTablesGiveTheProgramsReport) {
     ReplayResult result =

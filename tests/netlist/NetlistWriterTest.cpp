@@ -199,11 +199,9 @@ TEST(ModelCard, EveryPartTheSelectionChoosesHasItsCard) {
     for (float supply : {3.0f, 12.0f, 15.0f, 15.5f, 40.0f, -3.0f, -12.0f, -15.0f, -15.5f, -80.0f}) {
         DesignRecord record;
         record.supplyVolts = supply;
-        if (supply < 0) {
-            selector.selectPnpTransistor(record);
-        } else {
-            selector.selectNpnTransistor(record);
-        }
+        record.isPnp = supply < 0;
+        record = record.isPnp ? selector.selectPnpTransistor(record)
+                              : selector.selectNpnTransistor(record);
         auto card = ModelCard::read(MOLVERAN_TEST_DATA_DIR, record.transistorPart);
         ASSERT_TRUE(card) << record.transistorPart;
         const std::string definition = ".model " + ModelCard::modelName(record.transistorPart) +

@@ -2,8 +2,8 @@
 
 #include "platform/MemoryHost.h"
 #include "screen/GraphicsCanvas.h"
-#include "screen/LineEditor.h"
 #include "screen/ProgramEnd.h"
+#include "screen/ReplyRules.h"
 #include "support/ScreenText.h"
 
 #include <gmock/gmock.h>
@@ -207,8 +207,8 @@ TEST(TextHelpers, RepeatUpperAndLeft) {
     TextScreen s{h};
     EXPECT_EQ(s.repeatChar(0, 205), "");
     EXPECT_EQ(s.repeatChar(3, 205), "\xCD\xCD\xCD");
-    EXPECT_EQ(TextScreen::upperCase("y"), "Y");
-    EXPECT_EQ(TextScreen::upperCase("aZ9\x82{"), "AZ9\x82{");
+    EXPECT_EQ(upperCase("y"), "Y");
+    EXPECT_EQ(upperCase("aZ9\x82{"), "AZ9\x82{");
     EXPECT_EQ(s.leftChars("", 1), "");
     EXPECT_EQ(s.leftChars("yes", 1), "y");
     EXPECT_EQ(s.leftChars("yes", 0), "");
@@ -241,7 +241,7 @@ TEST(ReplyRules, TheReplyOfATypedLine) {
         {"trailing tab\t", "trailing tab\t"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LineEditor::replyOf(c.line), c.reply) << '[' << c.line << ']';
+        EXPECT_EQ(replyOf(c.line), c.reply) << '[' << c.line << ']';
     }
 }
 
@@ -519,27 +519,6 @@ TEST_F(TextScreenTest, BreakWhilePolling) {
     EXPECT_EQ(run([&] { screen.pollKey(); }), 0);
     EXPECT_EQ(rowText(shown(), 20), padded("    *Break*"));
     EXPECT_EQ(rowText(shown(), 21), padded("Hit any key to return to system"));
-}
-
-TEST_F(TextScreenTest, NumberErrorsAreFatal) {
-    for (const std::string text : {"5.5%", "1E999"}) {
-        SCOPED_TRACE(text);
-        MemoryHost h;
-        h.pause().type("k");
-        TextScreen s{h};
-        s.moveCursor(11, 48);
-        std::optional<int> status;
-        try {
-            s.parseNumber(text);
-        } catch (const ProgramEnd& e) {
-            status = e.status;
-        }
-        EXPECT_EQ(status, 255);
-        EXPECT_THAT(rowText(h.lastFrame(), 12),
-                    ::testing::StartsWith(text == "1E999" ? "Overflow in module MOLVERAN"
-                                                          : "Type mismatch in module MOLVERAN"));
-    }
-    EXPECT_EQ(screen.parseNumber("12V"), 12.0);
 }
 
 TEST_F(TextScreenTest, SetTextModeFromTheCanvasResetsScreenCursorAndColours) {
