@@ -1,13 +1,14 @@
 #include "control/DesignCycle.h"
 
+#include "control/TitleBar.h"
 #include "screen/ProgramEnd.h"
 
 namespace molveran {
 
 DesignCycle::DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
                          const std::filesystem::path& dataDirectory)
-    : screen_(screen), title_(screen), table_(dataDirectory), entry_(screen), calculator_(table_),
-      plotter_(screen, canvas), results_(screen, canvas) {}
+    : screen_(screen), title_(screen), table_(dataDirectory), entry_(screen, titleBar),
+      calculator_(table_), plotter_(screen, canvas), results_(screen, canvas, titleBar) {}
 
 void DesignCycle::run() {
     title_.showTitleScreen();

@@ -1,7 +1,6 @@
 #include "entry/ParameterEntry.h"
 
 #include "screen/NumberText.h"
-#include "screen/TitleBar.h"
 
 #include <array>
 
@@ -80,7 +79,8 @@ constexpr std::array<QuestionLayout, 4> layouts = {{
 
 } // namespace
 
-ParameterEntry::ParameterEntry(TextScreen& screen) : screen_(screen) {}
+ParameterEntry::ParameterEntry(TextScreen& screen, std::string_view titleBar)
+    : screen_(screen), titleBar_(titleBar) {}
 
 FormResult ParameterEntry::enterParameters(DesignRecord design) {
     drawFrame();
@@ -102,7 +102,7 @@ void ParameterEntry::drawFrame() {
     screen_.setColors(screenColors.foreground, screenColors.background);
     screen_.clearScreen();
     screen_.setColors(barColors.foreground, barColors.background);
-    screen_.printAt(2, 1, titleBar);
+    screen_.printAt(2, 1, titleBar_);
     // Row 25 lies below the print window: the line end after the footer scrolls rows 1 to 24 up
     // by one, so the header ends on row 1 above a blank bar on row 24.
     screen_.printAt(25, 1, footer);

@@ -26,7 +26,8 @@ struct QuestionLayout;
 // as soon as the supply voltage is accepted.
 class ParameterEntry {
 public:
-    explicit ParameterEntry(TextScreen& screen);
+    // The title bar is the header of the form (80 characters).
+    ParameterEntry(TextScreen& screen, std::string_view titleBar);
 
     // The design with the answers taken into it. On S and Q it returns at once, in the colours
     // of the question, and leaves the screen as it was.
@@ -40,6 +41,7 @@ private:
     void retryPrompt(int row, std::string_view message);
 
     TextScreen& screen_;
+    std::string_view titleBar_;
 };
 
 } // namespace molveran

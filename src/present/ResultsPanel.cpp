@@ -2,7 +2,6 @@
 
 #include "present/PartsList.h"
 #include "screen/ReplyRules.h"
-#include "screen/TitleBar.h"
 
 #include <string>
 
@@ -15,12 +14,12 @@ constexpr std::string_view repeatPrompt = "Do you wish to do another Y/N ";
 
 } // namespace
 
-ResultsPanel::ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas)
-    : screen_(screen), canvas_(canvas) {}
+ResultsPanel::ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas, std::string_view titleBar)
+    : screen_(screen), canvas_(canvas), titleBar_(titleBar) {}
 
 void ResultsPanel::showPartsList(const DesignRecord& record) {
     canvas_.setForegroundColor(yellow);
-    screen_.printAt(1, 1, titleBar);
+    screen_.printAt(1, 1, titleBar_);
 
     for (const PartsListLine& line : partsList(record)) {
         screen_.printAt(line.row, PartsListLine::designatorColumn, line.designator);

@@ -13,7 +13,8 @@ namespace molveran {
 // design, answered with Y (return) or N (end of the program).
 class ResultsPanel {
 public:
-    ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas);
+    // The title bar is the top row over the parts list (80 characters).
+    ResultsPanel(TextScreen& screen, GraphicsCanvas& canvas, std::string_view titleBar);
 
     // Prints the design in the units it is shown in (scaled in locals; the design is not
     // changed). Returns on Y; N ends the program.
@@ -24,6 +25,7 @@ private:
 
     TextScreen& screen_;
     GraphicsCanvas& canvas_;
+    std::string_view titleBar_;
 };
 
 } // namespace molveran

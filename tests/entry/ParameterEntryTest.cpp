@@ -1,5 +1,7 @@
 #include "entry/ParameterEntry.h"
 
+#include "control/TitleBar.h"
+
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
 #include "support/GoldenScreen.h"
@@ -43,7 +45,7 @@ struct Form {
 
     MemoryHost host;
     TextScreen screen{host};
-    ParameterEntry entry{screen};
+    ParameterEntry entry{screen, titleBar};
     DesignRecord record;              // the design the form returned with
     std::optional<FormOutcome> ended; // how the form ended, when it returned
     int exitStatus = -1;

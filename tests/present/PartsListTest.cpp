@@ -1,5 +1,6 @@
 #include "present/PartsList.h"
 
+#include "control/TitleBar.h"
 #include "platform/Cp437.h"
 #include "platform/MemoryHost.h"
 #include "present/ResultsPanel.h"
@@ -35,7 +36,7 @@ std::vector<std::string> shownOnThePanel(const DesignRecord& d) {
     TextScreen screen(host);
     GraphicsCanvas canvas(screen);
     SchematicPlotter(screen, canvas).drawSchematic(d);
-    ResultsPanel(screen, canvas).showPartsList(d);
+    ResultsPanel(screen, canvas, titleBar).showPartsList(d);
     std::vector<std::string> rows;
     for (int row = 15; row <= 24; ++row) {
         std::string cells = test::glyphRowText(screen.frame(), row).substr(2, 20);

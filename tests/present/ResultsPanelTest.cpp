@@ -1,4 +1,5 @@
 #include "present/ResultsPanel.h"
+#include "control/TitleBar.h"
 #include "platform/MemoryHost.h"
 #include "present/SchematicPlotter.h"
 #include "screen/ProgramEnd.h"
@@ -58,7 +59,7 @@ protected:
     TextScreen screen{host};
     GraphicsCanvas canvas{screen};
     SchematicPlotter plotter{screen, canvas};
-    ResultsPanel panel{screen, canvas};
+    ResultsPanel panel{screen, canvas, titleBar};
     DesignRecord record;
 };
 
@@ -207,7 +208,7 @@ struct Stages {
     TextScreen screen{host};
     GraphicsCanvas canvas{screen};
     SchematicPlotter plotter{screen, canvas};
-    ResultsPanel panel{screen, canvas};
+    ResultsPanel panel{screen, canvas, titleBar};
 
     // Draws and shows the design; the exit status when the program ended.
     std::optional<int> run(DesignRecord record) {
