@@ -33,8 +33,9 @@ build:
 	@cmake --preset $(PRESET) -DMOLVERAN_TESTS=ON >/dev/null
 	@$(call build-quietly,$(PRESET))
 
+# The browser build's tests skip where it is not built; here it is, so they may not.
 test: build web-test-setup
-	@ctest --preset $(PRESET)
+	@MOLVERAN_WEB_TESTS=required ctest --preset $(PRESET)
 
 # The program as a web page, compiled with Emscripten: build/web holds index.html, molveran.js
 # and molveran.wasm, nothing else, and works from any static file host. Only the page is built:
