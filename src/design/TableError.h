@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +25,8 @@ enum class TableSite : std::uint8_t {
     TooLarge,         // far larger than any table of standard values (checked before reading)
     BadRecord,        // a value that is no resistance: not a number, infinite, zero or negative
 };
+// How many places there are: a new place goes at the end of the list above and moves this.
+constexpr std::size_t tableSiteCount = static_cast<std::size_t>(TableSite::BadRecord) + 1;
 
 // A table failure as a value: thrown by the table reader, reported by the stage that faces
 // the screen.
