@@ -6,9 +6,10 @@
 namespace molveran {
 
 DesignCycle::DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
-                         const std::filesystem::path& dataDirectory)
-    : screen_(screen), title_(screen), table_(dataDirectory), entry_(screen, titleBar),
-      calculator_(table_), plotter_(screen, canvas), results_(screen, canvas, titleBar) {}
+                         const std::filesystem::path& dataDirectory, DesignWatch* watch)
+    : screen_(screen), watch_(watch), title_(screen), table_(dataDirectory),
+      entry_(screen, titleBar), calculator_(table_), plotter_(screen, canvas),
+      results_(screen, canvas, titleBar) {}
 
 void DesignCycle::run() {
     title_.showTitleScreen();
@@ -29,7 +30,13 @@ void DesignCycle::run() {
         }
         record_ = computeComponents(record_);
         plotter_.drawSchematic(record_);
+        if (watch_ != nullptr) {
+            watch_->designShown(record_);
+        }
         results_.showPartsList(record_);
+        if (watch_ != nullptr) {
+            watch_->designLeft();
+        }
     }
 }
 
@@ -44,10 +51,10 @@ DesignRecord DesignCycle::computeComponents(DesignRecord answers) {
     }
 }
 
-int runProgram(Host& host, const std::filesystem::path& dataDirectory) {
+int runProgram(Host& host, const std::filesystem::path& dataDirectory, DesignWatch* watch) {
     TextScreen screen(host);
     GraphicsCanvas canvas(screen);
-    DesignCycle cycle(screen, canvas, dataDirectory);
+    DesignCycle cycle(screen, canvas, dataDirectory, watch);
     try {
         cycle.run();
     } catch (const ProgramEnd& end) {

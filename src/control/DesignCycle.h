@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/DesignWatch.h"
 #include "control/TitleScreen.h"
 #include "design/ComponentCalculator.h"
 #include "design/DesignRecord.h"
@@ -18,8 +19,9 @@ namespace molveran {
 // endProgram, fatalError or Break, which unwind to the caller as ProgramEnd.
 class DesignCycle {
 public:
+    // `watch`, where given, is told of each design shown and left.
     DesignCycle(TextScreen& screen, GraphicsCanvas& canvas,
-                const std::filesystem::path& dataDirectory);
+                const std::filesystem::path& dataDirectory, DesignWatch* watch = nullptr);
 
     [[noreturn]] void run();
 
@@ -33,6 +35,7 @@ private:
     DesignRecord computeComponents(DesignRecord answers);
 
     TextScreen& screen_;
+    DesignWatch* watch_;
     DesignRecord record_;
     TitleScreen title_;
     StandardValueTable table_;
@@ -43,6 +46,7 @@ private:
 };
 
 // Runs the whole program on a host and returns its exit status.
-int runProgram(Host& host, const std::filesystem::path& dataDirectory);
+int runProgram(Host& host, const std::filesystem::path& dataDirectory,
+               DesignWatch* watch = nullptr);
 
 } // namespace molveran

@@ -4,7 +4,9 @@
 #include "platform/Key.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace molveran {
 
@@ -12,6 +14,17 @@ namespace molveran {
 // services then end the program as Q does, or, when a report is waiting for its key, with the
 // report's status.
 struct HostClosed {};
+
+// What the program says of itself around its screen, in UTF-8: the title of the terminal or the
+// window, and one line that a host shows where it has room outside the screen (a terminal's row
+// free below the picture). Both are the program's words; a host adds none of its own. An empty
+// title leaves the title the terminal or window had; an empty line shows nothing.
+struct HostStatus {
+    std::string title;
+    std::string line;
+
+    bool operator==(const HostStatus&) const = default;
+};
 
 // The one narrow interface between the screen services and whatever shows them. A host shows
 // frames, delivers keys and rings the bell; start-up, teardown, resizes and terminal queries are
@@ -30,6 +43,22 @@ public:
     virtual std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) = 0;
 
     virtual void bell() = 0;
+
+    // What stands around the screen from now on. A host without a title or room for the line
+    // shows what it can of it; by default nothing.
+    virtual void setStatus(const HostStatus& status) { static_cast<void>(status); }
+
+    // Work done elsewhere (a child process) that the program waits for without waiting: `ready`
+    // is called once, from inside a later waitForKey, when `fd` can be read or is hung up, and
+    // the descriptor is then no longer watched. One descriptor at a time: another call replaces
+    // it, and an empty `ready` stops watching. `ready` may call setStatus and watch, nothing
+    // else of the host. The wait still blocks: it wakes for the descriptor as for a key. A host
+    // that cannot watch descriptors (the page) never calls `ready`; by default nothing is
+    // watched.
+    virtual void watch(int fd, std::function<void()> ready) {
+        static_cast<void>(fd);
+        static_cast<void>(ready);
+    }
 };
 
 } // namespace molveran

@@ -1,5 +1,7 @@
 #include "platform/MemoryHost.h"
 
+#include <poll.h>
+
 namespace molveran {
 
 MemoryHost& MemoryHost::type(Key key) {
@@ -38,7 +40,26 @@ void MemoryHost::present(const Frame& frame) {
     }
 }
 
+void MemoryHost::watch(int fd, std::function<void()> ready) {
+    watched_ = ready ? fd : -1;
+    ready_ = ready ? std::move(ready) : nullptr;
+}
+
+void MemoryHost::callReady() {
+    if (watched_ < 0) {
+        return;
+    }
+    pollfd p{watched_, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && p.revents != 0) {
+        std::function<void()> ready = std::move(ready_);
+        watched_ = -1;
+        ready_ = nullptr;
+        ready();
+    }
+}
+
 std::optional<Key> MemoryHost::waitForKey(std::optional<Clock::time_point> deadline) {
+    callReady();
     while (typed_.empty()) {
         if (deadline) {
             return std::nullopt; // the deadline passes at once: time is not simulated

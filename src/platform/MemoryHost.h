@@ -37,6 +37,10 @@ public:
     void present(const Frame& frame) override;
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
     void bell() override { ++bells_; }
+    void setStatus(const HostStatus& status) override { statuses_.push_back(status); }
+    // The descriptor is looked at each time the program waits for a key, before a key is
+    // taken: a test that makes it readable sees `ready` called at the program's next wait.
+    void watch(int fd, std::function<void()> ready) override;
 
     // The last frame presented; only the part that its mode shows is current.
     const Frame& lastFrame() const { return last_; }
@@ -46,6 +50,10 @@ public:
     int bellCount() const { return bells_; }
     // Keys still in the script, typed or not.
     std::size_t keysLeft() const;
+    // Every status set, in order.
+    const std::vector<HostStatus>& statuses() const { return statuses_; }
+    // The descriptor watched, or -1.
+    int watched() const { return watched_; }
 
 private:
     std::deque<Key> typed_;
@@ -54,6 +62,11 @@ private:
     int presents_ = 0;
     int bells_ = 0;
     bool closeAtEnd_ = false;
+    std::vector<HostStatus> statuses_;
+    int watched_ = -1;
+    std::function<void()> ready_;
+
+    void callReady();
 };
 
 } // namespace molveran

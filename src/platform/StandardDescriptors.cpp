@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace molveran {
@@ -21,6 +22,18 @@ bool ensureStandardDescriptors() {
         }
     }
     return true;
+}
+
+bool writesToControllingTerminal(int fd) {
+    if (!isatty(fd)) {
+        return false;
+    }
+    pid_t session = tcgetsid(fd);
+    return session >= 0 && session == getsid(0);
+}
+
+bool standardOutputIsTheTerminal() {
+    return writesToControllingTerminal(STDOUT_FILENO);
 }
 
 } // namespace molveran

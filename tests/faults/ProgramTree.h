@@ -86,7 +86,10 @@ public:
         if (!piped.empty()) {
             out << "printf '" << piped << "' | ";
         }
-        out << "exec '" << (root_ / "bin" / "molveran").string() << "' " << redirections << "\n";
+        // Without the designs of the session printed at the end: these runs look at what the
+        // program leaves of the terminal's own screen.
+        out << "exec '" << (root_ / "bin" / "molveran").string() << "' --no-summary "
+            << redirections << "\n";
         out.close();
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script;

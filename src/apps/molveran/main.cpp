@@ -3,6 +3,7 @@
 #include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "control/DesignCycle.h"
+#include "control/SessionChecks.h"
 #include "platform/StandardDescriptors.h"
 #include "platform/terminal/TerminalHost.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 constexpr molveran::ProgramText program{
     "molveran",
-    "usage: molveran [--picture=auto|sixel|kitty|iterm2|cells] [--help] [--version]\n"
+    "usage: molveran [--picture=auto|sixel|kitty|iterm2|cells] [--no-summary] [--help]\n"
+    "                [--version]\n"
     "\n"
     "Designs a two-transistor astable multivibrator in the terminal it is started from:\n"
     "answer the four questions of the form (N or P, the supply voltage, the frequency, the\n"
@@ -33,6 +35,9 @@ constexpr molveran::ProgramText program{
     "  --picture=MODE  how the schematic is shown: auto (the default) asks the terminal and\n"
     "                  reads its variables; sixel, kitty or iterm2 send that kind of image;\n"
     "                  cells draws it with characters. For a terminal recognised wrongly.\n"
+    "  --no-summary    print nothing at the end (by default, once the terminal is given\n"
+    "                  back, every design of the session is printed with its parts list,\n"
+    "                  when standard output is the terminal the program ran in)\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
@@ -49,6 +54,7 @@ int main(int argc, char** argv) {
     }
     // --picture=MODE, and the options every program answers.
     std::optional<PictureMode> picture;
+    bool summary = true;
     constexpr std::string_view pictureOption = "--picture=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -64,6 +70,10 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        if (argument == "--no-summary") {
+            summary = false;
+            continue;
+        }
         return refuseCommandLine(
             program, (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
                          std::string(argument));
@@ -72,8 +82,12 @@ int main(int argc, char** argv) {
     if (!data) {
         return 1;
     }
+    // The session's designs are printed at the end only where the user sees them: in the
+    // terminal the program ran in, not into a file or a pipe that standard output leads to.
+    summary = summary && standardOutputIsTheTerminal();
     int status = 0;
     int signal = 0;
+    std::optional<SessionChecks> session;
     {
         std::optional<TerminalHost> host;
         try {
@@ -89,8 +103,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "molveran: cannot start: %s\n", e.what());
             return 1;
         }
+        session.emplace(*host, nullptr);
+        // However the block is left, the session lets go of the host before it goes.
+        struct Detach {
+            SessionChecks& session;
+            ~Detach() { session.detach(); }
+        } detach{*session};
         try {
-            status = runProgram(*host, *data);
+            status = runProgram(*host, *data, &*session);
         } catch (const SignalEnd& end) {
             signal = end.signal;
         } catch (const std::exception& e) {
@@ -103,6 +123,13 @@ int main(int argc, char** argv) {
     }
     if (signal != 0) {
         endBySignal(signal);
+    }
+    // After the terminal is given back: the designs of the session, to copy, when the user
+    // left (Q, N, or Ctrl+C at a question); a fatal error's report stays the last word.
+    summary = summary && status == 0;
+    session->finish(summary);
+    if (summary) {
+        std::fputs(sessionSummary(session->designs(), false).c_str(), stdout);
     }
     return status;
 }

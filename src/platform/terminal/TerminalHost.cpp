@@ -93,6 +93,17 @@ public:
     // refused keys must not become a flood of writes.
     void bell() { bellPending_ = true; }
 
+    void setStatus(const HostStatus& status) {
+        if (!capabilities_.linuxConsole()) {
+            session_.setTitle(status.title);
+        }
+    }
+
+    void watch(int fd, std::function<void()> ready) {
+        watchedFd_ = ready ? fd : -1;
+        ready_ = ready ? std::move(ready) : nullptr;
+    }
+
     // Keys typed ahead come first: the canvas is encoded and sent only when the program is
     // about to block with nothing typed, since a picture replaced before anyone could look at
     // it costs the most of all that is sent and shows nothing.
@@ -117,9 +128,14 @@ public:
             // decoder has something to decide (a lone Esc) or the moment the canvas may be
             // shown, whichever comes first.
             auto wake = earliest(earliest(deadline, decoder_.deadline()), hold);
-            pollfd fds[2] = {{session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-            if (poll(fds, 2, waitMilliseconds(wake, Clock::now())) < 0 && errno != EINTR) {
+            pollfd fds[3] = {
+                {session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {watchedFd_, POLLIN, 0}};
+            const nfds_t count = watchedFd_ >= 0 ? 3 : 2;
+            if (poll(fds, count, waitMilliseconds(wake, Clock::now())) < 0 && errno != EINTR) {
                 throw std::system_error(errno, std::generic_category(), "waiting for a key");
+            }
+            if (count == 3 && fds[2].revents != 0 && watchedFd_ == fds[2].fd) {
+                callReady();
             }
         }
     }
@@ -316,6 +332,14 @@ private:
         }
     }
 
+    // The watched descriptor is ready: it is watched no longer, and its caller is told.
+    void callReady() {
+        std::function<void()> ready = std::move(ready_);
+        ready_ = nullptr;
+        watchedFd_ = -1;
+        ready();
+    }
+
     void ringBell() {
         if (bellPending_) {
             bellPending_ = false;
@@ -346,6 +370,9 @@ private:
     // still the program's.
     CanvasPresenter presenter_;
     bool bellPending_ = false;
+    // The descriptor watched for the program (Host::watch), or -1, and whom to tell.
+    int watchedFd_ = -1;
+    std::function<void()> ready_;
     // Ctrl+Z stopped the program itself; the SIGCONT that continued it is not news.
     bool selfSuspended_ = false;
     // Answers taken since the program last blocked.
@@ -377,6 +404,14 @@ std::optional<Key> TerminalHost::waitForKey(std::optional<Clock::time_point> dea
 
 void TerminalHost::bell() {
     driver_->bell();
+}
+
+void TerminalHost::setStatus(const HostStatus& status) {
+    driver_->setStatus(status);
+}
+
+void TerminalHost::watch(int fd, std::function<void()> ready) {
+    driver_->watch(fd, std::move(ready));
 }
 
 } // namespace molveran

@@ -38,6 +38,11 @@ public:
     void present(const Frame& frame) override;
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
     void bell() override;
+    // The title as the terminal's title (not on the Linux console, which has none and would
+    // show the request as text).
+    void setStatus(const HostStatus& status) override;
+    // The descriptor is waited for in the same poll() as the keys and the signals.
+    void watch(int fd, std::function<void()> ready) override;
 
 private:
     class Driver;

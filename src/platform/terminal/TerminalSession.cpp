@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalSession.h"
 
+#include "platform/StandardDescriptors.h"
 #include "platform/terminal/SignalWatch.h"
 #include "platform/terminal/VtSequences.h"
 #include "platform/terminal/WindowSize.h"
@@ -32,17 +33,6 @@ termios rawMode(const termios& original) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
-}
-
-// Whether the descriptor writes to the controlling terminal (the one /dev/tty opens). A
-// descriptor of /dev/tty and one of the terminal's own device node look different to fstat,
-// so ask the terminal which session it belongs to instead.
-bool isControllingTerminal(int fd) {
-    if (!isatty(fd)) {
-        return false;
-    }
-    pid_t session = tcgetsid(fd);
-    return session >= 0 && session == getsid(0);
 }
 
 } // namespace
@@ -80,6 +70,7 @@ void TerminalSession::enter() {
     entered_ = true;
     armEmergency();
     write(enterBytes());
+    sendTitle();
 }
 
 void TerminalSession::reenter() {
@@ -89,6 +80,8 @@ void TerminalSession::reenter() {
     termios raw = rawMode(original_);
     tcsetattr(fd_.get(), TCSANOW, &raw);
     write(enterBytes());
+    // A shell may have set a title of its own meanwhile.
+    sendTitle();
 }
 
 void TerminalSession::leave() {
@@ -109,6 +102,7 @@ void TerminalSession::leave() {
     }
     SignalWatch::setEmergencyRestore(nullptr);
     requested_.reset();
+    titlePushed_ = false;
     entered_ = false;
     releaseStandardError();
 }
@@ -144,6 +138,9 @@ std::string TerminalSession::leaveBytes(bool emergency) const {
     }
     s += vt::showCursor;
     s += vt::resetAttributes;
+    if (titlePushed_) {
+        s += vt::popTitle;
+    }
     s += vt::alternateScreenOff;
     return s;
 }
@@ -253,6 +250,38 @@ void TerminalSession::setCleanup(std::string bytes) {
     }
 }
 
+void TerminalSession::setTitle(std::string_view title) {
+    if (title == title_) {
+        return;
+    }
+    title_ = title;
+    sendTitle();
+}
+
+void TerminalSession::sendTitle() {
+    if (!entered_) {
+        return; // sent when the terminal is taken
+    }
+    if (title_.empty()) {
+        if (titlePushed_) {
+            write(vt::popTitle);
+            titlePushed_ = false;
+            armEmergency();
+        }
+        return;
+    }
+    std::string bytes;
+    if (!titlePushed_) {
+        bytes = vt::pushTitle;
+    }
+    bytes += vt::windowTitle(title_);
+    write(bytes);
+    if (!titlePushed_) {
+        titlePushed_ = true;
+        armEmergency();
+    }
+}
+
 void TerminalSession::requestSize(TerminalSize wanted) {
     if (!entered_ || (requested_ && *requested_ == wanted)) {
         return;
@@ -268,7 +297,7 @@ void TerminalSession::requestSize(TerminalSize wanted) {
 void TerminalSession::holdStandardError() {
     // Only a standard error that writes to this very terminal would spoil the screen; one that
     // goes to a file or a pipe is left alone.
-    if (!isControllingTerminal(STDERR_FILENO)) {
+    if (!writesToControllingTerminal(STDERR_FILENO)) {
         return;
     }
     File held(std::tmpfile());

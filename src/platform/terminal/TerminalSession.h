@@ -20,7 +20,8 @@ namespace molveran {
 // flow control, so Ctrl+C, Ctrl+S, Ctrl+Z and Ctrl+\ arrive as bytes), the alternate screen,
 // the cursor hidden, bracketed paste on, and standard error held in a file while it would
 // write over the screen. Giving it back undoes all of that in reverse order, shows what was
-// written to standard error meanwhile, and puts back a window size that was asked for.
+// written to standard error meanwhile, puts back a window size that was asked for and the
+// title the terminal had before the program set its own.
 class TerminalSession : public TerminalOutput {
 public:
     // Opens /dev/tty; throws TerminalUnavailable without one. Does not take it yet.
@@ -56,6 +57,12 @@ public:
     // stands on its own), sent first whenever the terminal is given back, also in an emergency.
     void setCleanup(std::string bytes) override;
 
+    // The window's title from now on (UTF-8; empty: the terminal's own again). The title the
+    // terminal had is pushed on its title stack before the first, and popped whenever the
+    // terminal is given back, also in an emergency; taken again, the terminal shows the
+    // program's title once more.
+    void setTitle(std::string_view title);
+
     // Asks the terminal to grow to at least this size (the xterm window-size request), once
     // for each size; the size it had is put back on leaving, if the request took effect.
     void requestSize(TerminalSize wanted) override;
@@ -77,6 +84,11 @@ private:
     File held_;
 
     std::string cleanup_;
+
+    // The program's title, and whether the terminal's own is pushed on its stack.
+    std::string title_;
+    bool titlePushed_ = false;
+    void sendTitle();
 
     // The window size asked for, and the size before the first request.
     std::optional<TerminalSize> requested_;

@@ -35,6 +35,11 @@ inline constexpr std::string_view cursorShapeUnderline = "\x1b[4 q";
 inline constexpr std::string_view sixelDisplayModeOn = "\x1b[?80h";
 inline constexpr std::string_view sixelDisplayModeOff = "\x1b[?80l";
 
+// XTWINOPS' title stack: the window and icon titles pushed, and popped back, as xterm, kitty
+// and tmux keep them.
+inline constexpr std::string_view pushTitle = "\x1b[22;0t";
+inline constexpr std::string_view popTitle = "\x1b[23;0t";
+
 // Queries.
 inline constexpr std::string_view primaryDeviceAttributes = "\x1b[c"; // DA1
 inline constexpr std::string_view cellSizeQuery = "\x1b[16t";         // answered CSI 6;h;w t
@@ -80,6 +85,29 @@ inline std::string graphicRendition(std::string_view parameters) {
 inline std::string windowSize(TerminalSize size) {
     return std::string(csi) + "8;" + std::to_string(size.rows) + ";" +
            std::to_string(size.columns) + "t";
+}
+
+// OSC 2: the window's title, UTF-8, ended by ST. Whatever could end the string early or act as
+// a control (C0 and C1 controls, DEL) is left out of the text.
+inline std::string windowTitle(std::string_view utf8) {
+    std::string s = "\x1b]2;";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 || byte == 0x7f) {
+            continue;
+        }
+        // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F in UTF-8.
+        if (byte == 0xc2 && i + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            if (next >= 0x80 && next <= 0x9f) {
+                ++i;
+                continue;
+            }
+        }
+        s += utf8[i];
+    }
+    s += st;
+    return s;
 }
 
 } // namespace molveran::vt

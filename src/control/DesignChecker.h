@@ -1,0 +1,44 @@
+#pragma once
+
+#include "design/DesignRecord.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace molveran {
+
+// What a check of a design found, in the words the program shows.
+struct DesignVerdict {
+    bool holds = false;
+    std::string brief;      // for a title: "holds, 151 Hz", "does not oscillate"
+    std::string summary;    // one line: "holds: 151.2 Hz, 0.8 % above the 150 Hz asked for"
+    std::string reason;     // why, in a sentence or more; may be empty
+    std::string suggestion; // the nearest answers that hold, where the check looked for them
+
+    bool operator==(const DesignVerdict&) const = default;
+};
+
+// One check under way. Destroying it before it has finished cancels it.
+class PendingCheck {
+public:
+    virtual ~PendingCheck() = default;
+
+    // Becomes readable when the check has finished: a host's wait watches it (Host::watch).
+    virtual int descriptor() const = 0;
+    // The verdict once the descriptor is readable; nullopt while the check still runs.
+    virtual std::optional<DesignVerdict> take() = 0;
+    // Waits for the verdict (the check is bounded in time).
+    virtual DesignVerdict wait() = 0;
+};
+
+// Checks designs somewhere else than where the program runs (a process of its own), so that the
+// program never waits for one.
+class DesignChecker {
+public:
+    virtual ~DesignChecker() = default;
+
+    virtual std::unique_ptr<PendingCheck> start(const DesignRecord& design) = 0;
+};
+
+} // namespace molveran

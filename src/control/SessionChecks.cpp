@@ -1,0 +1,181 @@
+#include "control/SessionChecks.h"
+
+#include "present/PartsList.h"
+#include "screen/NumberText.h"
+
+#include <utility>
+
+namespace molveran {
+
+namespace {
+
+// A number as the form's answer shows it, without the sign position's blank.
+std::string answerNumber(float value) {
+    std::string text = formatNumber(value);
+    if (!text.empty() && text.front() == ' ') {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+// The words of a text in lines of at most `width` characters after an indent (a word longer
+// than that stands alone on its line).
+std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {
+    std::string out;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t space = text.find(' ', start);
+        const std::size_t end = space == std::string_view::npos ? text.size() : space;
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += std::string(indent) + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    if (!line.empty()) {
+        out += std::string(indent) + line + "\n";
+    }
+    return out;
+}
+
+constexpr std::string_view indent = "   ";
+constexpr std::size_t textWidth = 76;
+
+} // namespace
+
+SessionChecks::SessionChecks(Host& host, DesignChecker* checker)
+    : host_(&host), checker_(checker) {}
+
+SessionChecks::~SessionChecks() {
+    detach();
+}
+
+void SessionChecks::detach() {
+    if (host_ != nullptr && pending_) {
+        host_->watch(-1, nullptr);
+    }
+    host_ = nullptr;
+}
+
+void SessionChecks::designShown(const DesignRecord& design) {
+    designs_.push_back({design, std::nullopt, false});
+    if (host_ == nullptr) {
+        return;
+    }
+    if (checker_ != nullptr) {
+        pending_ = checker_->start(design);
+        host_->watch(pending_->descriptor(), [this] { verdictReady(); });
+    }
+    showStatus();
+}
+
+void SessionChecks::designLeft() {
+    if (host_ == nullptr) {
+        return;
+    }
+    if (pending_) {
+        // Typed over before its check ended: it is cancelled, and no verdict of it will show.
+        host_->watch(-1, nullptr);
+        pending_.reset();
+        designs_.back().cancelled = true;
+    }
+    host_->setStatus({"molveran", ""});
+}
+
+void SessionChecks::verdictReady() {
+    if (!pending_ || host_ == nullptr) {
+        return;
+    }
+    std::optional<DesignVerdict> verdict = pending_->take();
+    if (!verdict) {
+        // Woken early: the check still runs.
+        host_->watch(pending_->descriptor(), [this] { verdictReady(); });
+        return;
+    }
+    pending_.reset();
+    designs_.back().verdict = std::move(verdict);
+    showStatus();
+}
+
+void SessionChecks::showStatus() {
+    const Entry& shown = designs_.back();
+    host_->setStatus(designStatus(shown.design, shown.verdict, pending_ != nullptr));
+}
+
+void SessionChecks::finish(bool waitForLast) {
+    detach();
+    if (!pending_) {
+        return;
+    }
+    if (waitForLast) {
+        designs_.back().verdict = pending_->wait();
+    } else {
+        designs_.back().cancelled = true;
+    }
+    pending_.reset();
+}
+
+std::string answersText(const DesignRecord& design) {
+    return std::string(design.isPnp ? "PNP " : "NPN ") + answerNumber(design.supplyVolts) + " V " +
+           answerNumber(design.frequencyHz) + " Hz " + answerNumber(design.tolerancePercent) + " %";
+}
+
+std::string checkCommand(const DesignRecord& design) {
+    return std::string("molveran-check ") + (design.isPnp ? "p " : "n ") +
+           answerNumber(design.supplyVolts) + " " + answerNumber(design.frequencyHz) + " " +
+           answerNumber(design.tolerancePercent);
+}
+
+HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVerdict>& verdict,
+                        bool checking) {
+    std::string title = "molveran \u2014 " + answersText(design);
+    std::string line;
+    if (verdict) {
+        title += ": " + verdict->brief;
+        line = verdict->summary;
+        if (!verdict->holds && !verdict->suggestion.empty()) {
+            line += ". " + verdict->suggestion;
+        }
+    } else if (checking) {
+        title += ": checking\u2026";
+        line = "Checking the design by simulation\u2026";
+    }
+    return {std::move(title), std::move(line)};
+}
+
+std::string sessionSummary(const std::vector<SessionChecks::Entry>& designs, bool checked) {
+    if (designs.empty()) {
+        return {};
+    }
+    std::string out = "molveran: " + std::to_string(designs.size()) +
+                      (designs.size() == 1 ? " design" : " designs") + " in this session\n";
+    int number = 0;
+    for (const SessionChecks::Entry& entry : designs) {
+        out += "\n" + std::to_string(++number) + ". " + answersText(entry.design) + "\n";
+        for (const std::string& line : partsListText(entry.design)) {
+            out += std::string(indent) + line + "\n";
+        }
+        if (entry.verdict) {
+            out += wrapped(entry.verdict->summary, textWidth, indent);
+            out += wrapped(entry.verdict->reason, textWidth, indent);
+            out += wrapped(entry.verdict->suggestion, textWidth, indent);
+        } else if (!checked) {
+            out +=
+                wrapped("Not checked: " + checkCommand(entry.design) + " checks it by simulation.",
+                        textWidth, indent);
+        } else {
+            out += wrapped("Not checked: the next design was begun before its check ended. " +
+                               checkCommand(entry.design) + " checks it.",
+                           textWidth, indent);
+        }
+    }
+    return out;
+}
+
+} // namespace molveran

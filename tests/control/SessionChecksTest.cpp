@@ -1,0 +1,257 @@
+#include "control/SessionChecks.h"
+#include "control/DesignCycle.h"
+#include "platform/FileDescriptor.h"
+#include "platform/MemoryHost.h"
+#include "screen/ProgramEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace molveran {
+namespace {
+
+// A checker whose checks end when the test says so (or at once): each check is a pipe whose
+// write end the test holds.
+class FakeChecker : public DesignChecker {
+public:
+    struct Check {
+        DesignRecord design;
+        DesignVerdict verdict;
+        FileDescriptor writeEnd;
+        bool cancelled = false;
+        bool waited = false;
+    };
+
+    class Pending : public PendingCheck {
+    public:
+        Pending(FakeChecker& owner, std::size_t index, int readEnd)
+            : owner_(owner), index_(index), readEnd_(readEnd) {}
+        ~Pending() override {
+            Check& check = owner_.checks[index_];
+            if (!finished_) {
+                check.cancelled = true;
+            }
+        }
+        int descriptor() const override { return readEnd_.get(); }
+        std::optional<DesignVerdict> take() override {
+            char byte = 0;
+            if (::read(readEnd_.get(), &byte, 1) != 1) {
+                return std::nullopt;
+            }
+            finished_ = true;
+            return owner_.checks[index_].verdict;
+        }
+        DesignVerdict wait() override {
+            Check& check = owner_.checks[index_];
+            check.waited = true;
+            finished_ = true;
+            return check.verdict;
+        }
+
+    private:
+        FakeChecker& owner_;
+        std::size_t index_;
+        FileDescriptor readEnd_;
+        bool finished_ = false;
+    };
+
+    std::unique_ptr<PendingCheck> start(const DesignRecord& design) override {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+        const std::size_t index = checks.size();
+        DesignVerdict verdict{index == 0, "verdict " + std::to_string(index + 1),
+                              "summary " + std::to_string(index + 1),
+                              "reason " + std::to_string(index + 1), ""};
+        checks.push_back({design, verdict, FileDescriptor(fds[1])});
+        if (finishAtOnce) {
+            finish(index);
+        }
+        return std::make_unique<Pending>(*this, index, fds[0]);
+    }
+
+    // The check ends: its descriptor becomes readable.
+    void finish(std::size_t index) {
+        if (!checks[index].cancelled) {
+            EXPECT_EQ(::write(checks[index].writeEnd.get(), "x", 1), 1);
+        }
+    }
+
+    std::vector<Check> checks;
+    bool finishAtOnce = true;
+};
+
+class SessionChecksTest : public ::testing::Test {
+protected:
+    // Runs the program until it ends (its status) or waits with no key left (nullopt).
+    std::optional<int> run() {
+        try {
+            return runProgram(host, MOLVERAN_TEST_DATA_DIR, &session);
+        } catch (const ScriptEnded&) {
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> titles() const {
+        std::vector<std::string> out;
+        for (const HostStatus& s : host.statuses()) {
+            out.push_back(s.title);
+        }
+        return out;
+    }
+
+    MemoryHost host;
+    FakeChecker checker;
+    SessionChecks session{host, &checker};
+};
+
+TEST_F(SessionChecksTest, TheTitleSaysTheDesignThenItsVerdictOnceTheCheckHasEnded) {
+    host.type("\r").type("n\r9\r150\r5\r").pause().type("n");
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].design.frequencyHz, 150.0f);
+    EXPECT_EQ(titles(), (std::vector<std::string>{
+                            "molveran \u2014 NPN 9 V 150 Hz 5 %: checking\u2026",
+                            "molveran \u2014 NPN 9 V 150 Hz 5 %: verdict 1",
+                        }));
+    EXPECT_EQ(host.statuses().back().line, "summary 1");
+    EXPECT_EQ(host.watched(), -1);
+    ASSERT_EQ(session.designs().size(), 1u);
+    EXPECT_EQ(session.designs()[0].verdict, checker.checks[0].verdict);
+}
+
+TEST_F(SessionChecksTest, ADesignTypedOverBeforeItsCheckEndsShowsNoVerdict) {
+    checker.finishAtOnce = false;
+    // Y typed ahead: the first design is left at once, before its check can end.
+    host.type("\r").type("n\r9\r150\r5\ry").type("p\r-12\r4700\r10\r");
+    host.onPresent = [&](const Frame&) {
+        if (checker.checks.size() == 2) {
+            checker.finish(0); // too late: it was cancelled
+            checker.finish(1);
+        }
+    };
+    EXPECT_EQ(run(), std::nullopt);
+    ASSERT_EQ(checker.checks.size(), 2u);
+    EXPECT_TRUE(checker.checks[0].cancelled);
+    EXPECT_FALSE(checker.checks[1].cancelled);
+    EXPECT_EQ(titles(), (std::vector<std::string>{
+                            "molveran \u2014 NPN 9 V 150 Hz 5 %: checking\u2026",
+                            "molveran",
+                            "molveran \u2014 PNP -12 V 4700 Hz 10 %: checking\u2026",
+                            "molveran \u2014 PNP -12 V 4700 Hz 10 %: verdict 2",
+                        }));
+    EXPECT_FALSE(session.designs()[0].verdict);
+    EXPECT_TRUE(session.designs()[0].cancelled);
+    EXPECT_EQ(session.designs()[1].verdict, checker.checks[1].verdict);
+}
+
+TEST_F(SessionChecksTest, AtTheEndTheLastCheckIsWaitedForOrCancelled) {
+    for (bool waitForLast : {true, false}) {
+        SCOPED_TRACE(waitForLast);
+        MemoryHost h;
+        FakeChecker c;
+        c.finishAtOnce = false;
+        SessionChecks s(h, &c);
+        h.type("\r").type("n\r9\r150\r5\rn");
+        EXPECT_EQ(runProgram(h, MOLVERAN_TEST_DATA_DIR, &s), 0);
+        s.finish(waitForLast);
+        ASSERT_EQ(c.checks.size(), 1u);
+        EXPECT_EQ(c.checks[0].waited, waitForLast);
+        EXPECT_EQ(c.checks[0].cancelled, !waitForLast);
+        EXPECT_EQ(s.designs()[0].verdict.has_value(), waitForLast);
+        EXPECT_EQ(h.watched(), -1);
+    }
+}
+
+TEST(SessionText, AnswersAndTheCommandThatChecksAgain) {
+    struct Case {
+        bool pnp;
+        float supply, hertz, tolerance;
+        const char* answers;
+        const char* command;
+    };
+    const Case cases[] = {
+        {false, 9, 150, 5, "NPN 9 V 150 Hz 5 %", "molveran-check n 9 150 5"},
+        {true, -12, 4700, 10, "PNP -12 V 4700 Hz 10 %", "molveran-check p -12 4700 10"},
+        {false, 4.5f, 0.5f, 1, "NPN 4.5 V .5 Hz 1 %", "molveran-check n 4.5 .5 1"},
+    };
+    for (const Case& c : cases) {
+        DesignRecord d;
+        d.isPnp = c.pnp;
+        d.supplyVolts = c.supply;
+        d.frequencyHz = c.hertz;
+        d.tolerancePercent = c.tolerance;
+        EXPECT_EQ(answersText(d), c.answers);
+        EXPECT_EQ(checkCommand(d), c.command);
+    }
+}
+
+TEST_F(SessionChecksTest, TheSummaryHoldsEveryDesignWithItsPartsListAndVerdict) {
+    checker.finishAtOnce = false;
+    host.type("\r").type("n\r9\r150\r5\ry").type("n\r9\r1000\r5\r");
+    host.onPresent = [&](const Frame&) {
+        if (checker.checks.size() == 2) {
+            checker.checks[1].verdict.reason =
+                "A long reason that goes on and on about the circuit, far beyond one line of "
+                "the terminal, so that it is wrapped at a word.";
+            checker.finish(1);
+        }
+    };
+    EXPECT_EQ(run(), std::nullopt);
+    session.finish(false);
+    EXPECT_EQ(sessionSummary(session.designs(), true),
+              "molveran: 2 designs in this session\n"
+              "\n"
+              "1. NPN 9 V 150 Hz 5 %\n"
+              "   Q1      2N5089\n"
+              "   Q2      2N5089\n"
+              "   R1      9.1 K\u03A9\n"
+              "   R2      47 K\u03A9\n"
+              "   R3      47 K\u03A9\n"
+              "   R4      9.1 K\u03A9\n"
+              "   C1      .1 uf\n"
+              "   C2      .1 uf\n"
+              "   Vcc     9 Volts\n"
+              "   Freq    150 Hz\n"
+              "   Not checked: the next design was begun before its check ended.\n"
+              "   molveran-check n 9 150 5 checks it.\n"
+              "\n"
+              "2. NPN 9 V 1000 Hz 5 %\n"
+              "   Q1      2N5089\n"
+              "   Q2      2N5089\n"
+              "   R1      9.1 K\u03A9\n"
+              "   R2      6.8 K\u03A9\n"
+              "   R3      6.8 K\u03A9\n"
+              "   R4      9.1 K\u03A9\n"
+              "   C1      .1 uf\n"
+              "   C2      .1 uf\n"
+              "   Vcc     9 Volts\n"
+              "   Freq    1 kHz\n"
+              "   summary 2\n"
+              "   A long reason that goes on and on about the circuit, far beyond one line of\n"
+              "   the terminal, so that it is wrapped at a word.\n");
+    EXPECT_EQ(sessionSummary({}, true), "");
+}
+
+TEST(SessionChecksWithoutChecker, ListsTheDesignsUnchecked) {
+    MemoryHost host;
+    SessionChecks session(host, nullptr);
+    host.type("\r").type("n\r9\r150\r5\rn");
+    EXPECT_EQ(runProgram(host, MOLVERAN_TEST_DATA_DIR, &session), 0);
+    ASSERT_EQ(host.statuses().size(), 1u);
+    EXPECT_EQ(host.statuses()[0].title, "molveran \u2014 NPN 9 V 150 Hz 5 %");
+    EXPECT_EQ(host.watched(), -1);
+    const std::string summary = sessionSummary(session.designs(), false);
+    EXPECT_NE(summary.find("   Freq    150 Hz\n   Not checked: molveran-check n 9 150 5 checks "
+                           "it by simulation.\n"),
+              std::string::npos)
+        << summary;
+}
+
+} // namespace
+} // namespace molveran
