@@ -1,7 +1,7 @@
 #include "screen/GraphicsCanvas.h"
 
-#include "platform/MidpointCircle.h"
 #include "platform/image/Font8x16.h"
+#include "screen/MidpointCircle.h"
 
 #include <algorithm>
 #include <cmath>

@@ -217,7 +217,7 @@ TEST(TerminalLineInput, TypingAndEditingAtTheTitlePrompt) {
 // ---- A whole design -----------------------------------------------------------------------
 
 TEST(TerminalDesign, AFullPassThroughTheFormToThePartsListAndOut) {
-    // The canvas's text grid needs 30 rows: a terminal that allows it grows when asked.
+    // The canvas's picture in cells fits 25 rows: a terminal that could grow is not asked to.
     PtyProgram p(program, terminal(25, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}, true));
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
     p.type("\r");
@@ -231,7 +231,7 @@ TEST(TerminalDesign, AFullPassThroughTheFormToThePartsListAndOut) {
     ASSERT_TRUE(p.waitForText("Resistor tolerance (1, 5, or 10)=")) << p.screenText();
     p.type("5\r");
     ASSERT_TRUE(p.waitForText("Do you wish to do another Y/N")) << p.screenText();
-    EXPECT_EQ(p.screen().rows(), 30);
+    EXPECT_EQ(p.screen().rows(), 25);
     EXPECT_FALSE(p.screen().cursorVisible());
     std::string shown = p.screenText();
     EXPECT_NE(shown.find("2N5089"), std::string::npos) << shown;
@@ -254,10 +254,11 @@ TEST(TerminalDesign, AFullPassThroughTheFormToThePartsListAndOut) {
 TEST(TerminalDesign, TheCanvasInATerminalTooSmallForItShowsTheNotice) {
     PtyProgram p(program, truecolor());
     ASSERT_TRUE(p.waitFor([&] { return titleShown(p); }));
+    p.resize(21, 80); // the form fits, the canvas's picture (22 rows at the fewest) does not
     p.type("\rN\r9\r1000\r5\r");
-    ASSERT_TRUE(p.waitForText("The terminal is too small: 80 x 25.")) << p.screenText();
-    EXPECT_TRUE(p.waitForText("The schematic needs 80 x ")) << p.screenText();
-    p.resize(30, 80);
+    ASSERT_TRUE(p.waitForText("The terminal is too small: 80 x 21.")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("The schematic needs 80 x 22.")) << p.screenText();
+    p.resize(24, 80);
     ASSERT_TRUE(p.waitForText("Do you wish to do another Y/N")) << p.screenText();
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);

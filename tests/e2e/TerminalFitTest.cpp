@@ -225,14 +225,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TerminalFit,
                          ::testing::Values(FitCase{24, {23}}, FitCase{23, {22, 23}}),
                          [](const auto& info) { return "80x" + std::to_string(info.param.rows); });
 
-// Where the picture is made of characters it needs more rows than these terminals have: the
-// notice says how many, and how to leave. Keys typed meanwhile wait until the picture is seen.
+// Where the picture is made of characters it needs a few more rows than the form: in a
+// terminal that holds the form and not the picture, the notice says how many, and how to leave.
+// Keys typed meanwhile wait until the picture is seen.
 TEST(TerminalFitNotice, KeysWaitWhileTheNoticeStandsAndReachTheProgramOnceItIsSeen) {
-    PtyProgram p(program, terminal(24));
+    PtyProgram p(program, terminal(20));
     ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
     p.type("\rn\r9\r1000\r5\r");
-    ASSERT_TRUE(p.waitForText("The terminal is too small: 80 x 24.")) << p.screenText();
-    EXPECT_TRUE(p.waitForText("The schematic needs 80 x ")) << p.screenText();
+    ASSERT_TRUE(p.waitForText("The terminal is too small: 80 x 20.")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("The schematic needs 80 x 22.")) << p.screenText();
     EXPECT_TRUE(p.waitForText("Ctrl+C leaves.")) << p.screenText();
     // "y" would start the next design; while the notice stands it waits.
     p.type("y");

@@ -20,11 +20,13 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace molveran {
@@ -173,22 +175,35 @@ std::vector<std::vector<std::uint8_t>> kittyPictures(const std::string& output) 
 
 // ---- Cells ---------------------------------------------------------------------------------
 
-// Whether the character is a symbol of a cell picture: a blank, a block element or a piece of
-// box drawing.
-bool isSymbol(char32_t c) {
-    // Box drawing and block elements, and the triangles of arrowheads (◢ ◣ ◤ ◥, or ► ◄ in
-    // code page 437).
-    return c == U' ' || (c >= 0x2500 && c <= 0x259F) || (c >= 0x25E2 && c <= 0x25E5) ||
-           c == 0x25BA || c == 0x25C4;
+// The characters a cell picture may draw with, besides a blank.
+enum class Symbols { Unicode, Console, Ascii };
+
+bool isSymbol(char32_t c, Symbols set) {
+    switch (set) {
+    case Symbols::Unicode:
+        // Box drawing (with the diagonals), the right and pointing triangles, circles, dots.
+        return (c >= 0x2500 && c <= 0x257F) || (c >= 0x25E2 && c <= 0x25E5) ||
+               std::u32string_view(U"►◄▲▼●○·█").find(c) != std::u32string_view::npos;
+    case Symbols::Console:
+        for (int code = 0; code < 256; ++code) {
+            if (cp437ToUnicode(static_cast<std::uint8_t>(code)) == c) {
+                return true;
+            }
+        }
+        return false;
+    case Symbols::Ascii:
+        return c > U' ' && c < 0x7F;
+    }
+    return false;
 }
 
 struct CellCase {
     const char* name;
     std::vector<std::string> environment;
-    // Whether every symbol must be one of code page 437 (the Linux console's font).
-    bool cp437Only;
-    // Whether the colours are 24-bit, the display's own levels.
-    bool exactColours;
+    int rows; // the terminal's, as it opens
+    Symbols symbols;
+    bool exactColours; // 24-bit colour: the display's own levels
+    bool sixteenColours;
 };
 
 std::ostream& operator<<(std::ostream& os, const CellCase& c) {
@@ -197,61 +212,93 @@ std::ostream& operator<<(std::ostream& os, const CellCase& c) {
 
 class TerminalCellPicture : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(TerminalCellPicture, AFullDesignReadsExactlyAsTextWithTheLabelsInTheirCells) {
-    PtyProgram p(program, terminal(30, 80, GetParam().environment));
+// In the terminals people open, at their own size, the design shows whole: the schematic in
+// cells, every printed character in its cell in its colour on black (the parts list exactly),
+// rows that only continue what is above and below left out, no notice.
+TEST_P(TerminalCellPicture, AFullDesignShowsWholeAtTheSizeTheTerminalOpensAt) {
+    const CellCase& c = GetParam();
+    PtyProgram p(program, terminal(c.rows, 80, c.environment));
     runDesign(p);
     ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
     p.pump(100ms);
     test::VtermScreen& vt = p.screen();
     const Frame& canvas = expectedCanvas();
+    EXPECT_EQ(p.screenText().find("too small"), std::string::npos) << p.screenText();
 
-    // Rows 1, 15 to 24 and 28 (the title bar, the parts list and the prompt) read as the
-    // canvas's text; the lines of the drawing around the text are symbols.
-    std::vector<int> textRows = {1, 28};
-    for (int r = 15; r <= 24; ++r) {
-        textRows.push_back(r);
-    }
-    for (int row : textRows) {
-        std::string text;
-        for (int c = 0; c < 80; ++c) {
-            VTermScreenCell cell = vt.cell(row - 1, c);
-            char32_t ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-            text += utf8(isSymbol(ch) ? U' ' : ch);
-        }
-        std::string want;
-        for (char c : test::glyphRowText(canvas, row)) {
-            want += utf8(cp437ToUnicode(static_cast<std::uint8_t>(c)));
-        }
-        EXPECT_EQ(text, want) << "row " << row;
-    }
-
-    // Every printed character stands in its cell, in its colour on black; every other cell
-    // shows a symbol, never a letter.
+    auto at = [&](int row, int column) {
+        VTermScreenCell cell = vt.cell(row, column);
+        return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    };
+    // Each row of the canvas that holds printed characters is a row of the terminal, in
+    // order, with those characters in their columns; the terminal's first row is the title.
+    std::vector<bool> textRow(static_cast<std::size_t>(c.rows), false);
+    int shown = 0;
+    int promptRow = -1;
     for (int row = 1; row <= CanvasRows; ++row) {
+        std::vector<int> columns;
         for (int column = 1; column <= CanvasColumns; ++column) {
-            VTermScreenCell cell = vt.cell(row - 1, column - 1);
-            char32_t ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-            const GlyphCell& g = canvas.glyph(row, column);
-            if (!g.hasChar()) {
-                ASSERT_TRUE(isSymbol(ch)) << "row " << row << " column " << column;
-                if (GetParam().cp437Only) {
-                    // Code page 437's glyphs, the arrowheads ► and ◄ among them.
-                    EXPECT_TRUE(ch == U' ' || unicodeToCp437(ch).has_value() || ch == U'►' ||
-                                ch == U'◄')
-                        << "row " << row << " column " << column << " U+" << std::hex
-                        << static_cast<unsigned>(ch);
-                }
-                continue;
+            if (canvas.glyph(row, column).hasChar()) {
+                columns.push_back(column);
             }
-            ASSERT_EQ(ch, cp437ToUnicode(static_cast<std::uint8_t>(g.ch)))
-                << "row " << row << " column " << column;
-            auto bg = vt.background(row - 1, column - 1);
+        }
+        if (columns.empty()) {
+            continue;
+        }
+        auto holds = [&](int t) {
+            return std::all_of(columns.begin(), columns.end(), [&](int column) {
+                return at(t, column - 1) ==
+                       cp437ToUnicode(static_cast<std::uint8_t>(canvas.glyph(row, column).ch));
+            });
+        };
+        while (shown < c.rows && !holds(shown)) {
+            ++shown;
+        }
+        ASSERT_LT(shown, c.rows) << "canvas row " << row << " is not shown: " << p.screenText();
+        EXPECT_TRUE(row > 1 || shown == 0);
+        textRow[static_cast<std::size_t>(shown)] = true;
+        if (row == 28) {
+            promptRow = shown;
+        }
+        for (int column : columns) {
+            auto bg = vt.background(shown, column - 1);
             EXPECT_EQ((Rgb{bg.r, bg.g, bg.b}), (Rgb{0, 0, 0})) << row << "," << column;
         }
+        ++shown;
+    }
+    // Everything else is drawn in the terminal's symbols, on no bright background where it
+    // has 16 colours.
+    for (int t = 0; t < c.rows; ++t) {
+        for (int column = 0; column < 80; ++column) {
+            const char32_t ch = at(t, column);
+            if (!textRow[static_cast<std::size_t>(t)]) {
+                EXPECT_TRUE(ch == U' ' || isSymbol(ch, c.symbols))
+                    << "row " << t << " column " << column << " U+" << std::hex
+                    << static_cast<unsigned>(ch);
+            }
+            if (c.sixteenColours) {
+                auto bg = vt.background(t, column);
+                EXPECT_TRUE(bg.isDefault || (bg.indexed && bg.index < 8))
+                    << "row " << t << " column " << column << ": background " << bg.index;
+            }
+        }
+    }
+    // The lines of the drawing are there: the frame's corners, a junction dot, the emitter
+    // arrows (whichever way they point).
+    std::u32string all;
+    for (int t = 0; t < c.rows; ++t) {
+        for (int column = 0; column < 80; ++column) {
+            all += at(t, column);
+        }
+    }
+    const std::u32string marks = c.symbols == Symbols::Unicode   ? U"┌┐└┘●◣◢"
+                                 : c.symbols == Symbols::Console ? U"┌┐└┘•◄►"
+                                                                 : U"+*<>";
+    for (char32_t m : marks) {
+        EXPECT_NE(all.find(m), std::u32string::npos) << utf8(m) << ":\n" << p.screenText();
     }
     // In 24-bit colour the labels have their exact colours.
-    if (GetParam().exactColours) {
-        auto fg = vt.foreground(27, 24); // the prompt, in yellow
+    if (c.exactColours) {
+        auto fg = vt.foreground(promptRow, 24);
         EXPECT_EQ((Rgb{fg.r, fg.g, fg.b}), canvas.palette[canvas.glyph(28, 25).fg]);
     }
 
@@ -262,10 +309,27 @@ TEST_P(TerminalCellPicture, AFullDesignReadsExactlyAsTextWithTheLabelsInTheirCel
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalCellPicture,
     ::testing::Values(
-        CellCase{"truecolor", {"TERM=xterm-256color", "COLORTERM=truecolor"}, false, true},
-        CellCase{"ansi16", {"TERM=xterm"}, false, false},
-        CellCase{"linuxConsole", {"TERM=linux"}, true, false},
-        CellCase{"insideTmux", {"TERM=tmux-256color", "TMUX=default,1,0"}, false, false}),
+        CellCase{"plainXterm", {"TERM=xterm"}, 24, Symbols::Unicode, false, true},
+        CellCase{"truecolor",
+                 {"TERM=xterm-256color", "COLORTERM=truecolor"},
+                 24,
+                 Symbols::Unicode,
+                 true,
+                 false},
+        CellCase{"linuxConsole", {"TERM=linux"}, 25, Symbols::Console, false, true},
+        CellCase{"insideTmux",
+                 {"TERM=tmux-256color", "TMUX=default,1,0"},
+                 23,
+                 Symbols::Unicode,
+                 false,
+                 false},
+        CellCase{"notUtf8", {"TERM=xterm-256color", "LANG=C"}, 24, Symbols::Ascii, false, false},
+        CellCase{"fullHeight",
+                 {"TERM=xterm-256color", "COLORTERM=truecolor"},
+                 30,
+                 Symbols::Unicode,
+                 true,
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalCellPicture, TheSameDiffingAsTheTextScreen) {
@@ -912,7 +976,7 @@ INSTANTIATE_TEST_SUITE_P(
                      80,
                      PixelSize{40, 20},
                      Shown::Notice,
-                     {"The terminal is too small: 80 x 20.", "The schematic needs 80 x 29.",
+                     {"The terminal is too small: 80 x 20.", "The schematic needs 80 x 22.",
                       "Ctrl+C leaves."},
                      {}},
         // The terminal's own cell size outranks the window's pixels.

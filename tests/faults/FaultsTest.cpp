@@ -139,8 +139,6 @@ TEST_P(TableFaults, TheReportAKeyAndStatus255OrTheDesign) {
 
     if (*fault.report == '\0') {
         // Not a fault: the table's last value is the nearest it has.
-        ASSERT_TRUE(p.waitForText("The schematic needs 80 x ")) << p.screenText();
-        p.resize(30, 80);
         ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
         p.type("n");
         EXPECT_EQ(p.waitForExit(), 0);
@@ -307,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TreeRun& r) {
                        return r.answerUpTo("5", fivePercentDesign) && r.p.waitForText(repeatPrompt);
                    }},
-            Moment{"CanvasInATerminalTooSmall", 25,
+            // The form fits 21 rows, the canvas's picture does not.
+            Moment{"CanvasInATerminalTooSmall", 21,
                    [](TreeRun& r) {
                        return r.answerUpTo("5", fivePercentDesign) &&
                               r.p.waitForText("The schematic needs 80 x ");
@@ -436,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      return r.answerUpTo("5", fivePercentDesign) &&
                                             r.p.waitForText(repeatPrompt);
                                  },
-                                 "The schematic needs 80 x 29.",
+                                 "The schematic needs 80 x 22.",
                                  [](TreeRun& r) {
                                      r.p.type("y");
                                      if (!r.p.waitForText(firstQuestion)) {

@@ -2,6 +2,7 @@
 
 #include "support/ProcessFigures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -146,6 +147,12 @@ PtyProgram::PtyProgram(const std::string& program, Options options)
     tcgetattr(slave_, &before_);
 
     std::vector<std::string> env = options.environment;
+    // A UTF-8 locale, as the terminal emulator reads UTF-8, unless the test chooses one.
+    if (std::none_of(env.begin(), env.end(), [](const std::string& e) {
+            return e.starts_with("LANG=") || e.starts_with("LC_ALL=") || e.starts_with("LC_CTYPE=");
+        })) {
+        env.push_back("LANG=C.UTF-8");
+    }
     env.push_back("PATH=/usr/bin:/bin");
     env.push_back("HOME=/");
     std::vector<char*> envp;

@@ -29,7 +29,8 @@ public:
         int columns = 80;
         // The program's command line after its name.
         std::vector<std::string> arguments;
-        // The environment of the program (TERM, COLORTERM, ...); PATH and HOME are added.
+        // The environment of the program (TERM, COLORTERM, ...); PATH and HOME are added, and LANG
+        // C.UTF-8 where it names no locale.
         std::vector<std::string> environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
         // Act on the program's window-size requests (CSI 8 ; rows ; columns t) as a terminal
         // that allows them does.

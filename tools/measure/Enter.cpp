@@ -141,7 +141,7 @@ std::vector<Row> enterRows(const Settings& settings) {
             [&] {
                 molveran::ScreenRenderer renderer(molveran::ColorMode::TrueColor, 31, 80);
                 molveran::CellPicture picture;
-                renderer.render(canvasCells(picture.update(frame), frame));
+                renderer.render(picture.grid(frame, 31));
             },
             cellsAlone);
     }

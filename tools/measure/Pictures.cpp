@@ -170,12 +170,12 @@ std::string pixels(PictureMode mode, const Frame& frame, int rows, int columns) 
     return picture.show(frame, rows + (picture.keepsLastRowFree() ? 1 : 0), columns, {8, 16});
 }
 
-// The cell picture worked out afresh (a new cell picture has no cells cached), as the renderer
-// sends it to a blank terminal.
+// The cell picture drawn afresh from the canvas's display list (a new cell picture has nothing
+// kept), as the renderer sends it to a blank terminal.
 std::string cells(const Frame& frame, ColorMode colours) {
     ScreenRenderer renderer(colours, 30, 80);
     CellPicture picture;
-    return renderer.render(canvasCells(picture.update(frame), frame));
+    return renderer.render(picture.grid(frame, 30));
 }
 
 // The first sixel image (DCS ... ST) in what is sent.
@@ -466,7 +466,9 @@ std::vector<Row> pictureRows(const Settings& settings) {
 
     // The cell picture beside chafa's symbols.
     const std::string noChafa = notInstalled(chafa, "chafa");
-    rows.push_back({"Cell picture, 80 x 30, worked out afresh, true colour: time" + runsText,
+    rows.push_back({"Cell picture, 80 x 30, drawn from the display list afresh, true colour: "
+                    "time" +
+                        runsText + ", goal <= 0.5 ms (4.6 ms when it was matched to the pixels)",
                     timeBeside(cellsT, chafaT, chafaDotT),
                     noChafa.empty() ? "chafa -f symbols -c full --size 80x30" : noChafa,
                     noChafa.empty() ? withStartUp(chafaT, chafaDotT) : ""});

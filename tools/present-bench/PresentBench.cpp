@@ -51,7 +51,7 @@ void cells(benchmark::State& state) {
     for (auto _ : state) {
         ScreenRenderer renderer(ColorMode::TrueColor, 30, 80);
         CellPicture picture;
-        std::string out = renderer.render(canvasCells(picture.update(frame), frame));
+        std::string out = renderer.render(picture.grid(frame, 30));
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }

@@ -2,6 +2,13 @@
 
 #include "control/DesignCycle.h"
 #include "platform/MemoryHost.h"
+#include "platform/Utf8.h"
+#include "platform/terminal/CellPicture.h"
+#include "platform/terminal/TerminalCell.h"
+
+#include <map>
+#include <sstream>
+#include <utility>
 
 namespace molveran {
 
@@ -24,6 +31,52 @@ SnapshotRun runSnapshot(const std::vector<ScriptStep>& script,
     run.frame = host.lastFrame();
     run.keysLeft = host.keysLeft();
     return run;
+}
+
+} // namespace molveran
+
+namespace molveran {
+
+std::string cellPictureText(const Frame& frame, int rows, SymbolSet symbols) {
+    CellGrid grid;
+    if (frame.mode == DisplayMode::Graphics) {
+        CellPicture picture(symbols);
+        grid = picture.grid(frame, rows);
+    } else {
+        grid = textCells(frame);
+    }
+    const auto columns = static_cast<std::size_t>(TextColumns);
+    std::map<std::pair<int, int>, char> legend;
+    for (const TerminalCell& c : grid.cells) {
+        legend.try_emplace({c.fg, c.bg}, '?');
+    }
+    char next = 'a';
+    for (auto& [colours, letter] : legend) {
+        letter = next;
+        next = next == 'z' ? 'A' : static_cast<char>(next + 1);
+    }
+    std::ostringstream out;
+    out << "characters:\n";
+    for (std::size_t r = 0; r < static_cast<std::size_t>(grid.rows); ++r) {
+        out << '|';
+        for (std::size_t c = 0; c < columns; ++c) {
+            out << utf8(grid.cells[r * columns + c].ch);
+        }
+        out << "|\n";
+    }
+    out << "colours:\n";
+    for (const auto& [colours, letter] : legend) {
+        out << letter << " = " << colours.first << " on " << colours.second << '\n';
+    }
+    for (std::size_t r = 0; r < static_cast<std::size_t>(grid.rows); ++r) {
+        out << '|';
+        for (std::size_t c = 0; c < columns; ++c) {
+            const TerminalCell& cell = grid.cells[r * columns + c];
+            out << legend.at({cell.fg, cell.bg});
+        }
+        out << "|\n";
+    }
+    return out.str();
 }
 
 } // namespace molveran

@@ -2,10 +2,12 @@
 
 #include "KeyScript.h"
 #include "platform/Frame.h"
+#include "platform/terminal/LineSymbols.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace molveran {
@@ -24,5 +26,12 @@ struct SnapshotRun {
 // the script.
 SnapshotRun runSnapshot(const std::vector<ScriptStep>& script,
                         const std::filesystem::path& dataDirectory);
+
+// The screen as a terminal of `rows` rows shows it in character cells, as text a person reads in
+// a diff: the characters of every row between bars, then a colour map of one letter per cell
+// whose legend is "letter = foreground on background" (display colour indices). The canvas is
+// its cell picture in the symbols of the set, fitted to the rows (or in as few as it can be);
+// the text screen is its 25 rows as they stand.
+std::string cellPictureText(const Frame& frame, int rows, SymbolSet symbols);
 
 } // namespace molveran

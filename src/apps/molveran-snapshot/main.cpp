@@ -8,6 +8,7 @@
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* helpHead =
     "usage: molveran-snapshot [--keys SCRIPT] [--png FILE] [--text FILE]\n"
+    "                         [--cells ROWS [--symbols SET] [--cells-file FILE]]\n"
     "\n"
     "Runs molveran with its table files, types the keys of SCRIPT and writes the last\n"
     "screen shown when the program waits for a key the script does not have (or when it\n"
@@ -26,7 +28,16 @@ constexpr const char* helpHead =
     "               with the 8 x 16 font as 640 x 400, with the cursor when it is shown\n"
     "  --text FILE  the characters of the screen as UTF-8 text, one line per row (25 rows\n"
     "               of the text screen or 30 of the canvas), trailing blanks removed;\n"
-    "               FILE - is standard output, the default when neither is given\n"
+    "               FILE - is standard output, the default when none of these is given\n"
+    "  --cells ROWS the screen as an 80 x ROWS terminal without pictures shows it in\n"
+    "               characters: the graphics canvas as its picture in cells with the\n"
+    "               rows that only continue what is above and below left out, in as few\n"
+    "               as it can be where ROWS are too few, the text screen as its 25 rows;\n"
+    "               each row between bars, then a colour map of a letter per cell and\n"
+    "               its legend (display colours, foreground on background)\n"
+    "  --symbols SET  the characters of the cell picture: unicode (the default), console\n"
+    "               (code page 437, as the Linux console) or ascii\n"
+    "  --cells-file FILE  where the cell picture goes; standard output by default\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n";
@@ -50,12 +61,16 @@ int main(int argc, char** argv) {
     std::string keys;
     std::optional<std::string> pngPath;
     std::optional<std::string> textPath;
+    std::optional<int> cellRows;
+    SymbolSet symbols = SymbolSet::Unicode;
+    std::optional<std::string> cellsPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (auto status = answerStandardOption(program, arg)) {
             return *status;
         }
-        if (arg != "--keys" && arg != "--png" && arg != "--text") {
+        if (arg != "--keys" && arg != "--png" && arg != "--text" && arg != "--cells" &&
+            arg != "--symbols" && arg != "--cells-file") {
             return usage("unknown argument " + arg);
         }
         if (i + 1 >= argc) {
@@ -66,11 +81,33 @@ int main(int argc, char** argv) {
             keys = value;
         } else if (arg == "--png") {
             pngPath = value;
+        } else if (arg == "--cells") {
+            char* end = nullptr;
+            const long rows = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || rows < 1 || rows > 1000) {
+                return usage("--cells takes a number of rows from 1 to 1000, not " + value);
+            }
+            cellRows = static_cast<int>(rows);
+        } else if (arg == "--symbols") {
+            if (value == "unicode") {
+                symbols = SymbolSet::Unicode;
+            } else if (value == "console") {
+                symbols = SymbolSet::Cp437;
+            } else if (value == "ascii") {
+                symbols = SymbolSet::Ascii;
+            } else {
+                return usage("--symbols takes unicode, console or ascii, not " + value);
+            }
+        } else if (arg == "--cells-file") {
+            cellsPath = value;
         } else {
             textPath = value;
         }
     }
-    if (!pngPath && !textPath) {
+    if (cellsPath && !cellRows) {
+        return usage("--cells-file needs --cells ROWS");
+    }
+    if (!pngPath && !textPath && !cellRows) {
         textPath = "-";
     }
 
@@ -102,18 +139,25 @@ int main(int argc, char** argv) {
         std::cerr << "molveran-snapshot: " << e.what() << "\n";
         return 1;
     }
-    if (textPath) {
-        std::string text = frameText(run.frame);
-        if (*textPath == "-") {
+    auto write = [](const std::string& path, const std::string& text) {
+        if (path == "-") {
             std::cout << text << std::flush;
-        } else {
-            std::ofstream out(*textPath, std::ios::binary | std::ios::trunc);
-            out << text;
-            if (!out.flush()) {
-                std::cerr << "molveran-snapshot: cannot write " << *textPath << "\n";
-                return 1;
-            }
+            return true;
         }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::cerr << "molveran-snapshot: cannot write " << path << "\n";
+            return false;
+        }
+        return true;
+    };
+    if (textPath && !write(*textPath, frameText(run.frame))) {
+        return 1;
+    }
+    if (cellRows &&
+        !write(cellsPath.value_or("-"), cellPictureText(run.frame, *cellRows, symbols))) {
+        return 1;
     }
     return 0;
 }

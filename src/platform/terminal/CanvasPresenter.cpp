@@ -12,6 +12,8 @@ CanvasPresenter::CanvasPresenter(TerminalOutput& out, const TerminalCapabilities
                                  ScreenRenderer renderer, TerminalGeometry geometry)
     : out_(out), capabilities_(capabilities), renderer_(std::move(renderer)), geometry_(geometry) {
     renderer_.setTerminalSize(geometry_.size.rows, geometry_.size.columns);
+    // Sixteen colours have no bright backgrounds: a bright colour shows only as a foreground.
+    cellPicture_.setBrightBackgrounds(renderer_.colorMode() != ColorMode::Ansi16);
 }
 
 CanvasPresenter::~CanvasPresenter() {
@@ -31,7 +33,6 @@ void CanvasPresenter::take(const Frame& frame) {
         text_.reset();
         canvas_ = frame;
         canvasChanged_ = true;
-        preparedCells_.reset();
         return;
     }
     pendingText_ = textScreenOf(frame);
@@ -118,9 +119,8 @@ void CanvasPresenter::prepareCanvas() {
     std::optional<CellSize> cell = cellSize();
     PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells) {
-        if (!preparedCells_) {
-            preparedCells_ = canvasCells(cellPicture_.update(*canvas_), *canvas_);
-        }
+        // The picture keeps what it made for this canvas.
+        cellPicture_.update(*canvas_);
         return;
     }
     const bool displayMode = capabilities_.sixelDisplayMode();
@@ -135,12 +135,7 @@ void CanvasPresenter::prepareCanvas() {
 }
 
 CellGrid CanvasPresenter::canvasPictureCells() {
-    if (preparedCells_) {
-        CellGrid cells = std::move(*preparedCells_);
-        preparedCells_.reset();
-        return cells;
-    }
-    return canvasCells(cellPicture_.update(*canvas_), *canvas_);
+    return cellPicture_.grid(*canvas_, geometry_.size.rows);
 }
 
 void CanvasPresenter::capabilitiesChanged() {
@@ -265,7 +260,11 @@ void CanvasPresenter::tellSchematicSizes() {
     std::optional<CellSize> cell = cellSize();
     PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells || !cell) {
-        renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, CanvasRows});
+        if (canvas_) {
+            cellPicture_.update(*canvas_);
+            schematicRows_ = cellPicture_.fewestRows();
+        }
+        renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, schematicRows_});
         return;
     }
     CellCount full = cellsForFullSize(

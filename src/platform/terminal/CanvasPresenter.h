@@ -90,7 +90,7 @@ private:
     std::optional<CellSize> cellSize() const;
     PictureMode pictureMode(std::optional<CellSize> cell) const;
     void showCanvas();
-    // The canvas as a picture in cells: made ready by prepareCanvas, or made now.
+    // The canvas as a picture in cells, fitted to the terminal (made ready by prepareCanvas).
     CellGrid canvasPictureCells();
     void showText();
     // Shows the text screen as a picture where the terminal shows pixels and holds a picture
@@ -122,9 +122,9 @@ private:
     // The text screen sent last, while the display shows the text screen.
     std::optional<TextScreenCopy> text_;
     std::optional<PixelPicture> picture_;
-    // The canvas's picture in cells, made ready for the canvas waiting to be shown.
-    std::optional<CellGrid> preparedCells_;
     bool noticeUp_ = false;
+    // The fewest rows the canvas's cell picture was last shown in (all of the canvas's before).
+    int schematicRows_ = CanvasRows;
 };
 
 } // namespace molveran

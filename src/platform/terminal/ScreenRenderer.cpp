@@ -61,9 +61,14 @@ void ScreenRenderer::setCells(const CellGrid& grid) {
         wanted_[i] = c;
     }
     wantedCursor_ = grid.cursor;
+    canvas_ = grid.canvas;
+    fitted_ = grid.fitted;
 }
 
 std::vector<bool> ScreenRenderer::repeatedRows() const {
+    if (fitted_) {
+        return std::vector<bool>(static_cast<std::size_t>(rows_), false);
+    }
     return rowsRepeatingAbove(std::span<const Cell>(wanted_), columnsNeeded);
 }
 
@@ -86,7 +91,7 @@ SizeNotice ScreenRenderer::noticeNow() const {
     SizeNotice notice;
     notice.terminal = {terminalColumns_, terminalRows_};
     notice.needed = pictureNeeds_.value_or(fewestCells());
-    notice.schematic = pictureNeeds_ || rows_ == CanvasRows;
+    notice.schematic = pictureNeeds_ || canvas_;
     notice.sharpSchematic = sharpSchematic_;
     notice.characterSchematic = characterSchematic_;
     return notice;

@@ -137,6 +137,8 @@ private:
     int terminalRows_;
     int terminalColumns_;
     int rows_ = TextRows;
+    bool canvas_ = false; // the grid is the canvas's picture
+    bool fitted_ = false; // its rows are fitted already
 
     std::vector<Cell> wanted_;
     Palette palette_ = defaultPalette();

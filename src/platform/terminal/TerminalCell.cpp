@@ -33,8 +33,4 @@ CellGrid textCells(const Frame& frame) {
     return textCells(frame.text, frame.palette, frame.cursor);
 }
 
-CellGrid canvasCells(const std::vector<TerminalCell>& picture, const Frame& frame) {
-    return {CanvasRows, picture, frame.palette, frame.cursor};
-}
-
 } // namespace molveran

@@ -26,6 +26,11 @@ struct CellGrid {
     std::vector<TerminalCell> cells = std::vector<TerminalCell>(TextRows * TextColumns);
     Palette palette = defaultPalette();
     Cursor cursor;
+    // The grid is the canvas's picture (else the text screen).
+    bool canvas = false;
+    // Its rows are fitted already: none is to be left out (else rows that repeat the row above
+    // may be, where the terminal has too few).
+    bool fitted = false;
 };
 
 // The text screen of a frame as it stands (its cells, palette and cursor; about 8 KB): cheap to
@@ -42,8 +47,5 @@ TextScreenCopy textScreenOf(const Frame& frame);
 // already reduced to 0-7.
 CellGrid textCells(const TextScreenCopy& screen);
 CellGrid textCells(const Frame& frame);
-// The canvas's cell picture (80 x 30, as CellPicture makes it) with the frame's palette and
-// cursor.
-CellGrid canvasCells(const std::vector<TerminalCell>& picture, const Frame& frame);
 
 } // namespace molveran

@@ -3,6 +3,7 @@
 #include "platform/Deadline.h"
 #include "platform/terminal/CanvasPresenter.h"
 #include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/LineSymbols.h"
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/SignalWatch.h"
 #include "platform/terminal/TerminalCapabilities.h"
@@ -46,9 +47,9 @@ public:
     explicit Driver(std::optional<PictureMode> picture)
         : capabilities_(chosen(picture)), session_(knowsCursorShapes(environment("TERM"))),
           presenter_(session_, capabilities_, makeRenderer(), geometry()) {
-        if (capabilities_.linuxConsole()) {
-            presenter_.setSymbolSet(SymbolSet::Cp437);
-        }
+        presenter_.setSymbolSet(symbolSetFor(
+            utf8Locale(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG")),
+            capabilities_.linuxConsole()));
         session_.enter();
         askTerminal();
     }

@@ -90,14 +90,15 @@ Frame canvasFrame(std::uint8_t colour = 4) {
     return f;
 }
 
-// A canvas with a diagonal line through every text row: no row of its cell picture repeats
-// the row above, so the cell picture needs all 30 rows.
+// A canvas with a diagonal line through every text row: no row of its cell picture only
+// continues the rows above and below, so the cell picture needs all 30 rows.
 Frame fullCanvasFrame() {
     Frame f;
     f.mode = DisplayMode::Graphics;
     for (int y = 0; y < CanvasHeight; ++y) {
         f.pixel(y, y) = 15;
     }
+    f.drawing.push_back(drawn::Stroke{{0, 0}, {CanvasHeight - 1, CanvasHeight - 1}, 15});
     return f;
 }
 

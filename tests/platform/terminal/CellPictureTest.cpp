@@ -1,399 +1,378 @@
 #include "platform/terminal/CellPicture.h"
 
-#include "control/DesignCycle.h"
 #include "platform/Cp437.h"
-#include "platform/MemoryHost.h"
-#include "platform/terminal/ArrowHeads.h"
-#include "platform/terminal/RingShapes.h"
-#include "platform/terminal/ZigZags.h"
+#include "platform/Utf8.h"
+#include "platform/terminal/CellDrawing.h"
+#include "platform/terminal/LineSymbols.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace molveran {
 namespace {
 
-using CellPixels = std::array<std::uint8_t, CellWidth * CellHeight>;
+using namespace drawn;
 
-constexpr std::uint8_t blue = 1;
 constexpr std::uint8_t black = 0;
+constexpr std::uint8_t blue = 1;
 constexpr std::uint8_t white = 15;
-constexpr std::uint8_t yellow = 14;
 
-// A cell of `background` with the pixels for which `ink` holds in `foreground`.
-CellPixels cell(std::uint8_t background, std::uint8_t foreground,
-                const std::function<bool(int x, int y)>& ink) {
-    CellPixels p{};
-    for (int y = 0; y < CellHeight; ++y) {
-        for (int x = 0; x < CellWidth; ++x) {
-            p[static_cast<std::size_t>(y * CellWidth + x)] = ink(x, y) ? foreground : background;
+// The rows (from 0) first to last of the cells' symbols in columns 0 to `columns` - 1, printed
+// characters as themselves, trailing blanks removed.
+std::vector<std::string> shown(const CellDrawing& d, int first, int last, int columns = 12,
+                               SymbolSet set = SymbolSet::Unicode) {
+    std::vector<std::string> rows;
+    for (int r = first; r <= last; ++r) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) {
+            const CellShape& s = d.at(r, c);
+            row += utf8(s.hasText() ? cp437ToUnicode(static_cast<std::uint8_t>(s.text))
+                                    : lineSymbol(s, set));
         }
+        while (!row.empty() && row.back() == ' ') {
+            row.pop_back();
+        }
+        rows.push_back(row);
     }
-    return p;
+    return rows;
 }
 
-struct SymbolCase {
+// A point at the middle of a cell (row and column from 0).
+Point mid(int row, int column) {
+    return {column * CellWidth + 3, row * CellHeight + 7};
+}
+
+Stroke line(Point from, Point to) {
+    return {from, to, white};
+}
+
+// The chain of strokes of one drawing command string after another, from a point.
+std::vector<DrawnItem> path(Point from, std::initializer_list<Point> moves) {
+    std::vector<DrawnItem> items;
+    for (Point m : moves) {
+        const Point to{from.x + m.x, from.y + m.y};
+        items.push_back(line(from, to));
+        from = to;
+    }
+    return items;
+}
+
+DisplayList joined(std::initializer_list<std::vector<DrawnItem>> parts) {
+    DisplayList list;
+    for (const auto& p : parts) {
+        list.insert(list.end(), p.begin(), p.end());
+    }
+    return list;
+}
+
+struct ShapeCase {
     const char* name;
-    CellPixels pixels;
-    TerminalCell expected;
-    // The same picture the other way round (the inverse symbol, colours swapped), if there is
-    // one.
-    std::optional<TerminalCell> same = std::nullopt;
+    DisplayList list;
+    int firstRow;
+    int lastRow;
+    std::vector<std::string> expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const SymbolCase& c) {
+std::ostream& operator<<(std::ostream& os, const ShapeCase& c) {
     return os << c.name;
 }
 
-// What a one-pixel line becomes depends on where it lies in the cell: at an edge, the eighth
-// block there; near the middle, the box-drawing line. Halves and quadrants match exactly.
-const SymbolCase symbolCases[] = {
-    {"uniform", cell(blue, blue, [](int, int) { return false; }), {U' ', blue, blue}},
-    {"horizontal line at the top",
-     cell(blue, white, [](int, int y) { return y == 0; }),
-     {U'\u2594', white, blue}},
-    {"horizontal line two rows down",
-     cell(blue, white, [](int, int y) { return y == 2; }),
-     {U'\u2594', white, blue}},
-    {"horizontal line three rows down stays thin",
-     cell(blue, white, [](int, int y) { return y == 3; }),
-     {U'\u2500', white, blue}},
-    {"horizontal line in the middle",
-     cell(blue, white, [](int, int y) { return y == 7; }),
-     {U'\u2500', white, blue}},
-    {"horizontal line a little off the middle",
-     cell(blue, white, [](int, int y) { return y == 10; }),
-     {U'\u2500', white, blue}},
-    {"horizontal line at the bottom",
-     cell(blue, white, [](int, int y) { return y == 15; }),
-     {U'\u2581', white, blue}},
-    {"vertical line at the left",
-     cell(blue, white, [](int x, int) { return x == 0; }),
-     {U'\u258F', white, blue}},
-    {"vertical line in the middle",
-     cell(blue, white, [](int x, int) { return x == 4; }),
-     {U'\u2502', white, blue}},
-    {"vertical line right of the middle stays thin",
-     cell(blue, white, [](int x, int) { return x == 5; }),
-     {U'\u2502', white, blue}},
-    {"vertical line at the right",
-     cell(blue, white, [](int x, int) { return x == 7; }),
-     {U'\u2595', white, blue}},
-    {"upper half", cell(blue, yellow, [](int, int y) { return y < 8; }), {U'\u2580', yellow, blue}},
-    {"right half",
-     cell(black, white, [](int x, int) { return x >= 4; }),
-     {U'\u2590', white, black},
-     TerminalCell{U'\u258C', black, white}},
-    {"lower left quadrant",
-     cell(blue, white, [](int x, int y) { return x < 4 && y >= 8; }),
-     {U'\u2596', white, blue}},
-    {"a lone pixel is left out",
-     cell(blue, white, [](int x, int y) { return x == 3 && y == 5; }),
-     {U' ', blue, blue}},
-};
-
-class CellPictureSymbols : public ::testing::TestWithParam<SymbolCase> {};
-
-TEST_P(CellPictureSymbols, OneCell) {
-    CellPicture picture;
-    TerminalCell got = picture.matchCell(GetParam().pixels, defaultPalette());
-    if (GetParam().same && got == *GetParam().same) {
-        return;
-    }
-    EXPECT_EQ(utf8(got.ch), utf8(GetParam().expected.ch));
-    EXPECT_EQ(got.fg, GetParam().expected.fg);
-    EXPECT_EQ(got.bg, GetParam().expected.bg);
+// A resistor's zig-zag up from (x, y) as the schematic draws it: 60 pixels high, 5 to either
+// side.
+std::vector<DrawnItem> zigZag(int x, int y) {
+    return path({x, y},
+                {{5, -5}, {-10, -10}, {10, -10}, {-10, -10}, {10, -10}, {-10, -10}, {5, -5}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, CellPictureSymbols, ::testing::ValuesIn(symbolCases),
+const ShapeCase shapeCases[] = {
+    {"strokes meeting at their ends join, a box's corners too",
+     {Box{mid(0, 0), mid(3, 6), white}, line(mid(0, 3), mid(3, 3)), line(mid(1, 6), mid(1, 9))},
+     0,
+     3,
+     {"┌──┬──┐", "│  │  ├──╴", "│  │  │", "└──┴──┘"}},
+    {"a stroke that ends on another makes a T, one that crosses it a crossing",
+     {line(mid(0, 1), mid(0, 9)), line(mid(0, 4), mid(3, 4)), line(mid(2, 0), mid(2, 9))},
+     0,
+     3,
+     {" ╶──┬────╴", "    │", "────┼────", "    ╵"}},
+    {"two diagonals that cross are a crossing, not a junction",
+     {line({8, 4}, {56, 52}), line({56, 4}, {8, 52})},
+     0,
+     3,
+     {" ╲╲  ╱╱", "  ╲╳╳╱", " ╱╱╱╲╲╲", " ╱    ╲"}},
+    {"a zig-zag along a lead is a zig-zag down its column, alternating",
+     joined({{line({43, 0}, {43, 16})}, zigZag(43, 76), {line({43, 76}, {43, 95})}}),
+     0,
+     5,
+     {"     ╷", "     ╲", "     ╱", "     ╲", "     ╱", "     ╵"}},
+    {"short strokes at the end of a diagonal are a head pointing that way",
+     {line({12, 20}, {27, 35}), line({27, 35}, {27, 30}), line({27, 35}, {22, 35}),
+      line({75, 35}, {60, 20}), line({60, 20}, {64, 20})},
+     0,
+     3,
+     {"", " ╲╲    ◤╲", "   ◢     ╲", ""}},
+    {"a circle two rows high is a rounded box joining the leads that reach it",
+     {Circle{{43, 40}, 20, white}, line({43, 20}, {43, 0}), line({43, 60}, {43, 79}),
+      line({80, 40}, {64, 40}), line({30, 32}, {30, 48})},
+     0,
+     4,
+     {"     ╷", "  ╭──┴─╮", "  │┃   ├──╴", "  ╰──┬─╯", "     ╵"}},
+    {"a small circle is a ring where a line ends, a dot where lines meet",
+     {Circle{mid(1, 1), 3, white}, line({mid(1, 1).x + 3, mid(1, 1).y}, mid(1, 6)),
+      line(mid(1, 6), mid(1, 10)), line(mid(1, 6), mid(3, 6)), Circle{mid(1, 6), 2, white}},
+     0,
+     3,
+     {"", " ○────●───╴", "      │", "      ╵"}},
+    {"two plates within a cell of each other keep apart: a capacitor",
+     {line(mid(1, 0), {42, mid(1, 0).y}), line({42, 14}, {42, 32}), line({47, 14}, {47, 32}),
+      line({47, mid(1, 0).y}, mid(1, 10))},
+     0,
+     2,
+     {"", "╶────┤├───╴", ""}},
+    {"bars free at both ends are as long as they are, centred: a ground",
+     {line(mid(0, 5), {mid(0, 5).x, 40}), line({mid(0, 5).x - 10, 40}, {mid(0, 5).x + 10, 40}),
+      line({mid(0, 5).x - 7, 45}, {mid(0, 5).x + 7, 45}),
+      line({mid(0, 5).x - 4, 50}, {mid(0, 5).x + 4, 50})},
+     0,
+     4,
+     {"     ╷", "     │", "    ─┴─", "    ╶─╴", "     ─"}},
+    {"a printed character shows whatever is drawn in its cell",
+     {Text{2, 3, 'R', 15}, line(mid(1, 0), mid(1, 6)), Text{2, 4, '1', 15}},
+     0,
+     2,
+     {"", "╶─R1──╴", ""}},
+    {"a scroll moves what was drawn up a row",
+     {line(mid(2, 0), mid(2, 4)), Text{2, 2, 'A', 15}, Scroll{29}, line(mid(2, 0), mid(2, 1))},
+     0,
+     2,
+     {" A", "╶───╴", "─"}},
+};
+
+class CellDrawingShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CellDrawingShapes, DrawnInCells) {
+    const ShapeCase& c = GetParam();
+    EXPECT_EQ(shown(drawInCells(c.list), c.firstRow, c.lastRow), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strokes, CellDrawingShapes, ::testing::ValuesIn(shapeCases),
                          [](const auto& info) {
                              std::string name;
-                             for (char c : std::string(info.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char ch : std::string(info.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              }
                              return name;
                          });
 
-TEST(CellPicture, AThinLineOfAThirdColourIsKeptOverAFewPixelsOfAnother) {
-    // The frame's left edge: black outside, the white line, blue fill.
-    CellPixels p = cell(blue, white, [](int x, int) { return x == 1; });
-    for (int y = 0; y < CellHeight; ++y) {
-        p[static_cast<std::size_t>(y * CellWidth)] = black;
+// ---- Symbol sets ---------------------------------------------------------------------------
+
+// Every shape a cell can take, in every set, is drawn with characters of that set only.
+TEST(LineSymbols, EachSetDrawsOnlyWithItsOwnCharacters) {
+    std::vector<CellShape> shapes;
+    for (int arms = 0; arms < 16; ++arms) {
+        for (int heavy : {0, 1, 4, 5, 2, 8, 10, 15}) {
+            for (bool rounded : {false, true}) {
+                CellShape s;
+                s.arms = static_cast<std::uint8_t>(arms);
+                s.heavy = static_cast<std::uint8_t>(heavy);
+                s.rounded = rounded && (arms == 6 || arms == 12 || arms == 9 || arms == 3);
+                shapes.push_back(s);
+            }
+        }
     }
-    TerminalCell got = CellPicture().matchCell(p, defaultPalette());
-    EXPECT_EQ(got.fg, white);
-    EXPECT_EQ(got.bg, blue);
-}
-
-TEST(CellPicture, SixteenColoursShowNoBrightBackground) {
-    CellPicture picture;
-    picture.setBrightBackgrounds(false);
-    // All white: a full block in white, on black.
-    TerminalCell all =
-        picture.matchCell(cell(white, white, [](int, int) { return false; }), defaultPalette());
-    EXPECT_EQ(utf8(all.ch), utf8(U'\u2588'));
-    EXPECT_EQ(all.fg, white);
-    EXPECT_LT(all.bg, 8);
-    // Blue on the lower half, white above: the symbol turns round so that blue is the
-    // background.
-    TerminalCell half =
-        picture.matchCell(cell(white, blue, [](int, int y) { return y >= 8; }), defaultPalette());
-    EXPECT_EQ(utf8(half.ch), utf8(U'\u2580'));
-    EXPECT_EQ(half.fg, white);
-    EXPECT_EQ(half.bg, blue);
-}
-
-TEST(CellPicture, TheLinuxConsoleGetsOnlyCodePage437Symbols) {
-    CellPicture picture(SymbolSet::Cp437);
-    for (const SymbolCase& c : symbolCases) {
-        TerminalCell got = picture.matchCell(c.pixels, defaultPalette());
-        EXPECT_TRUE(got.ch == U' ' || unicodeToCp437(got.ch).has_value())
-            << c.name << ": U+" << std::hex << static_cast<unsigned>(got.ch);
+    for (int slants = 1; slants < 4; ++slants) {
+        CellShape s;
+        s.rising = (slants & 1) != 0;
+        s.falling = (slants & 2) != 0;
+        shapes.push_back(s);
     }
+    for (CellMark mark : {CellMark::Ring, CellMark::Dot, CellMark::Speck}) {
+        CellShape s;
+        s.mark = mark;
+        shapes.push_back(s);
+    }
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            if (x != 0 || y != 0) {
+                CellShape s;
+                s.mark = CellMark::Head;
+                s.head = {x, y};
+                shapes.push_back(s);
+            }
+        }
+    }
+    // What DejaVu Sans Mono and Noto Sans Mono both have of these blocks.
+    const std::u32string unicode = U"►◄▲▼◢◣◤◥●○·";
+    std::set<char32_t> cp437;
+    for (int code = 0; code < 256; ++code) {
+        cp437.insert(cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    }
+    for (const CellShape& s : shapes) {
+        const char32_t u = lineSymbol(s, SymbolSet::Unicode);
+        EXPECT_TRUE(u == U' ' || (u >= 0x2500 && u <= 0x257F) ||
+                    unicode.find(u) != std::u32string::npos)
+            << utf8(u);
+        const char32_t c = lineSymbol(s, SymbolSet::Cp437);
+        EXPECT_TRUE(cp437.contains(c)) << utf8(c);
+        const char32_t a = lineSymbol(s, SymbolSet::Ascii);
+        EXPECT_TRUE(a >= U' ' && a < 0x7F) << utf8(a);
+        // A drawn cell is never a blank, in any set.
+        if (s.drawn()) {
+            EXPECT_NE(u, U' ');
+            EXPECT_NE(c, U' ');
+            EXPECT_NE(a, U' ');
+        }
+    }
+    // The heads point their way in each set.
+    CellShape head;
+    head.mark = CellMark::Head;
+    head.head = {-1, 1};
+    EXPECT_EQ(lineSymbol(head, SymbolSet::Unicode), U'◣');
+    EXPECT_EQ(lineSymbol(head, SymbolSet::Cp437), U'◄');
+    EXPECT_EQ(lineSymbol(head, SymbolSet::Ascii), U'<');
+    head.head = {1, -1};
+    EXPECT_EQ(lineSymbol(head, SymbolSet::Unicode), U'◥');
+    EXPECT_EQ(lineSymbol(head, SymbolSet::Cp437), U'►');
+    head.head = {0, 1};
+    EXPECT_EQ(lineSymbol(head, SymbolSet::Ascii), U'v');
 }
 
-// A frame in graphics mode with a horizontal white line across the canvas at y = 100 on blue.
-Frame lineFrame() {
+TEST(LineSymbols, TheLocaleAndTheTerminalChooseTheSet) {
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", "", "C.UTF-8", true},
+        {"", "", "en_GB.utf8", true},
+        {"", "", "de_DE.UTF-8@euro", true},
+        {"", "", "", false}, // the C locale
+        {"", "", "C", false},
+        {"", "", "POSIX", false},
+        {"", "", "en_US.ISO-8859-1", false},
+        {"C", "", "C.UTF-8", false},    // LC_ALL outranks LANG
+        {"", "fr_FR.UTF-8", "C", true}, // and LC_CTYPE does
+        {"", "", "xx.UTF-16", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8Locale(c.lcAll, c.lcCtype, c.lang), c.utf8)
+            << c.lcAll << " " << c.lcCtype << " " << c.lang;
+    }
+    EXPECT_EQ(symbolSetFor(true, false), SymbolSet::Unicode);
+    EXPECT_EQ(symbolSetFor(true, true), SymbolSet::Cp437);
+    EXPECT_EQ(symbolSetFor(false, true), SymbolSet::Ascii);
+    EXPECT_EQ(symbolSetFor(false, false), SymbolSet::Ascii);
+}
+
+// ---- Colours and the fit -------------------------------------------------------------------
+
+// A canvas drawn as the canvas draws it: the list and its pixels.
+Frame canvasOf(const DisplayList& list, const std::vector<std::pair<Point, std::uint8_t>>& fills) {
     Frame f;
     f.mode = DisplayMode::Graphics;
-    for (auto& p : f.pixels) {
-        p = blue;
+    f.drawing = list;
+    for (const auto& [p, colour] : fills) {
+        for (int y = p.y; y < CanvasHeight; ++y) {
+            for (int x = p.x; x < CanvasWidth; ++x) {
+                f.pixel(x, y) = colour;
+            }
+        }
     }
-    for (int x = 0; x < CanvasWidth; ++x) {
-        f.pixel(x, 100) = white;
+    for (const DrawnItem& item : list) {
+        if (const auto* s = std::get_if<Stroke>(&item)) {
+            const int n = std::max(std::abs(s->to.x - s->from.x), std::abs(s->to.y - s->from.y));
+            for (int k = 0; k <= n; ++k) {
+                const int x = s->from.x + (n == 0 ? 0 : k * (s->to.x - s->from.x) / n);
+                const int y = s->from.y + (n == 0 ? 0 : k * (s->to.y - s->from.y) / n);
+                f.pixel(x, y) = s->colour;
+            }
+        }
     }
     return f;
 }
 
-TEST(CellPicture, ALineRunsThroughItsCellsAsOneSymbolAndPrintedCharactersReadAsText) {
-    Frame f = lineFrame();
-    f.glyph(7, 10) = {'R', yellow};
+TEST(CellPicture, ABackgroundIsTheCommonestColourThatIsNotTheLines) {
+    // Blue from x 16 on; a white line along y 24 from x 0 to 60; a printed character.
+    const Frame f = canvasOf({line({0, 24}, {60, 24}), Text{3, 3, 'A', 14}}, {{{16, 0}, blue}});
     CellPicture picture;
     const auto& cells = picture.update(f);
-    ASSERT_EQ(cells.size(), static_cast<std::size_t>(CanvasColumns * CanvasRows));
-    // y = 100 is row 7 (96 to 111), four pixels down.
-    for (int column = 1; column <= CanvasColumns; ++column) {
-        const TerminalCell& c = cells[static_cast<std::size_t>(6 * CanvasColumns + column - 1)];
-        if (column == 10) {
-            EXPECT_EQ(c, (TerminalCell{U'R', yellow, black}));
-        } else {
-            EXPECT_EQ(utf8(c.ch), utf8(U'\u2500')) << "column " << column;
-            EXPECT_EQ(c.fg, white);
-            EXPECT_EQ(c.bg, blue);
-        }
-    }
-    EXPECT_EQ(cells[0], (TerminalCell{U' ', blue, blue}));
+    auto at = [&](int row, int column) {
+        return cells[static_cast<std::size_t>(row * CanvasColumns + column)];
+    };
+    EXPECT_EQ(at(1, 0), (TerminalCell{U'─', white, black})); // black where the line starts
+    EXPECT_EQ(at(1, 3), (TerminalCell{U'─', white, blue}));  // the line on blue, not white
+    EXPECT_EQ(at(0, 5), (TerminalCell{U' ', blue, blue}));
+    EXPECT_EQ(at(2, 2), (TerminalCell{U'A', 14, black})); // text on black, over the blue
+    EXPECT_EQ(at(0, 0), (TerminalCell{U' ', black, black}));
 }
 
-TEST(CellPicture, AFewPixelsOfALineThatRunsOnStillJoinItsNeighbours) {
-    // A slanted line that only grazes the corner of the first cell: two of its pixels lie there,
-    // and it runs on into the cells to the right and below.
-    Frame f;
-    f.mode = DisplayMode::Graphics;
-    for (auto& p : f.pixels) {
-        p = blue;
-    }
-    for (int k = 0; k < 12; ++k) {
-        f.pixel(13 - k, 8 + k) = white;
-    }
+TEST(CellPicture, SixteenColoursShowNoBrightBackground) {
+    const Frame f = canvasOf({line({0, 24}, {60, 24})}, {{{0, 0}, 9}}); // light blue
     CellPicture picture;
-    const auto& cells = picture.update(f);
-    EXPECT_NE(cells[0].ch, U' ') << "the line is not broken at the corner";
-    EXPECT_EQ(cells[0].fg, white);
+    picture.setBrightBackgrounds(false);
+    for (const TerminalCell& c : picture.update(f)) {
+        ASSERT_LT(c.bg, 8);
+    }
+    // A blank of the bright colour shows it as a block in the foreground.
+    EXPECT_EQ(picture.update(f)[5], (TerminalCell{U'█', 9, black}));
+    EXPECT_EQ(picture.update(f)[CanvasColumns + 3], (TerminalCell{U'─', white, 1}));
+    picture.setBrightBackgrounds(true);
+    EXPECT_EQ(picture.update(f)[5], (TerminalCell{U' ', 9, 9}));
 }
 
-TEST(CellPicture, ACellIsWorkedOutAgainWhenItsPixelsChange) {
-    Frame f = lineFrame();
+// Rows that only continue what is above and below go, the lowest first and zig-zags last; a
+// text row or a row with anything else in it never does; a zig-zag keeps two rows at least and
+// alternates on the rows it keeps.
+TEST(CellPicture, FewerRowsLeaveOutOnlyRowsThatContinueTheRowsAroundThem) {
+    // A lead from a corner on row 1 down through a zig-zag on rows 7 to 11 to a corner on row
+    // 20; text on rows 5 and 15 (from 0); the rest empty.
+    DisplayList list =
+        joined({{line(mid(1, 10), {mid(1, 10).x, 127}), line(mid(1, 10), mid(1, 20))},
+                zigZag(mid(1, 10).x, 187),
+                {line({mid(1, 10).x, 187}, mid(20, 10)), line(mid(20, 10), mid(20, 20)),
+                 Text{6, 2, 'T', 15}, Text{16, 2, 'U', 15}}});
+    const Frame f = canvasOf(list, {});
     CellPicture picture;
     picture.update(f);
-    // Drawing over the line in row 7, column 1 (and the printed character going away there).
-    for (int y = 96; y < 112; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            f.pixel(x, y) = black;
+    std::vector<int> may;
+    for (int r = 0; r < CanvasRows; ++r) {
+        if (picture.mayLeaveOut()[static_cast<std::size_t>(r)]) {
+            may.push_back(r);
         }
     }
-    const auto& cells = picture.update(f);
-    EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns)],
-              (TerminalCell{U' ', black, black}));
-    // Its neighbour's line now ends where the black begins: still a line.
-    EXPECT_EQ(cells[static_cast<std::size_t>(6 * CanvasColumns + 1)].fg, white);
-    // A character printed and then drawn over no longer shows.
-    f.glyph(1, 1) = {'A', white};
-    EXPECT_EQ(picture.update(f)[0].ch, U'A');
-    f.glyph(1, 1) = {};
-    EXPECT_EQ(picture.update(f)[0].ch, U' ');
-}
-
-// The canvas of a whole design, as the program leaves it at the repeat prompt.
-Frame designCanvas(std::string_view keys) {
-    MemoryHost host;
-    host.type("\r").type(keys);
-    try {
-        runProgram(host, MOLVERAN_TEST_DATA_DIR);
-    } catch (const ScriptEnded&) {
-        // Waiting for Y or N: the picture is complete.
+    // Not 0 (the first), 1 and 20 (the corners), 5 and 15 (text), nor 7 and 8 (the zig-zag's
+    // two top rows).
+    std::vector<int> expected;
+    for (int r = 2; r < CanvasRows; ++r) {
+        if (r != 5 && r != 15 && r != 20 && r != 7 && r != 8) {
+            expected.push_back(r);
+        }
     }
-    return host.lastFrame();
-}
+    EXPECT_EQ(may, expected);
+    EXPECT_EQ(picture.fewestRows(), CanvasRows - static_cast<int>(expected.size()));
 
-// Each transistor's emitter arrow in the cell picture, where it is and which way it points: an
-// NPN design's point out of the transistor at the end of the emitter, a PNP design's into it at
-// the base bar. The two designs' pictures must never again look alike.
-TEST(CellPicture, TheEmitterArrowsOfAnNpnAndAPnpDesignPointTheirOwnWay) {
-    struct Arrow {
-        int row, column; // 0-based
-        char32_t symbol;
+    auto column = [](const CellGrid& g, int c) {
+        std::string s;
+        for (int r = 0; r < g.rows; ++r) {
+            s += utf8(g.cells[static_cast<std::size_t>(r * CanvasColumns + c)].ch);
+        }
+        return s;
     };
-    struct Case {
-        const char* name;
-        std::string_view keys;
-        std::vector<Arrow> arrows;
-    };
-    const Case cases[] = {
-        // Q1's emitter runs down to the left, Q2's down to the right: the heads at the ends.
-        {"NPN", "N\r9\r1000\r5\r", {{14, 30, U'◣'}, {14, 62, U'◢'}}},
-        // Their barbs at the base bars point back up the emitters.
-        {"PNP", "P\r-12\r4700\r10\r", {{13, 32, U'◥'}, {13, 61, U'◤'}}},
-    };
-    std::vector<std::vector<TerminalCell>> pictures;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Frame f = designCanvas(c.keys);
-        std::vector<ArrowHead> heads = findArrowHeads(f);
-        ASSERT_EQ(heads.size(), c.arrows.size());
-        CellPicture picture;
-        const auto& cells = picture.update(f);
-        for (const Arrow& a : c.arrows) {
-            const TerminalCell& got =
-                cells[static_cast<std::size_t>(a.row * CanvasColumns + a.column)];
-            EXPECT_EQ(got.ch, a.symbol) << "row " << a.row << ", column " << a.column;
-            EXPECT_EQ(got.fg, white);
-            EXPECT_EQ(got.bg, blue);
-        }
-        pictures.push_back(cells);
-        // On the Linux console, the triangles of code page 437 that point the same way across.
-        CellPicture console(SymbolSet::Cp437);
-        const auto& consoleCells = console.update(f);
-        for (const Arrow& a : c.arrows) {
-            const bool right = a.symbol == U'◢' || a.symbol == U'◥';
-            EXPECT_EQ(consoleCells[static_cast<std::size_t>(a.row * CanvasColumns + a.column)].ch,
-                      right ? U'►' : U'◄');
-        }
-    }
-    // Every arrow cell of one design shows something else in the other.
-    for (std::size_t d = 0; d < 2; ++d) {
-        for (const Arrow& a : cases[d].arrows) {
-            const auto i = static_cast<std::size_t>(a.row * CanvasColumns + a.column);
-            EXPECT_NE(pictures[0][i].ch, pictures[1][i].ch) << cases[d].name << " " << a.row;
-        }
-    }
-}
-
-TEST(CellPicture, TheTransistorCirclesAreDrawnAsRoundedBoxesOfCells) {
-    for (std::string_view keys : {"N\r9\r1000\r5\r", "P\r-12\r4700\r10\r"}) {
-        SCOPED_TRACE(keys);
-        Frame f = designCanvas(keys);
-        // The two transistor bodies, and not the small circles of the junctions and terminals.
-        std::vector<Ring> rings = findRings(f);
-        ASSERT_EQ(rings.size(), 2u);
-        EXPECT_EQ(rings[0], (Ring{250, 210, 20, white}));
-        EXPECT_EQ(rings[1], (Ring{500, 210, 20, white}));
-        CellPicture picture;
-        const auto& cells = picture.update(f);
-        auto at = [&](int row, int column) {
-            return cells[static_cast<std::size_t>(row * CanvasColumns + column)].ch;
-        };
-        // Q1 on rows 12 to 14 and columns 29 to 33 (0-based), its base lead leaving it on the
-        // right and its collector at the top; Q2 likewise, mirrored.
-        EXPECT_EQ(at(12, 29), U'╭');
-        EXPECT_EQ(at(12, 33), U'╮');
-        EXPECT_EQ(at(14, 33), U'╯');
-        EXPECT_EQ(at(13, 33), U'├');
-        EXPECT_EQ(at(12, 30), U'┴');
-        EXPECT_EQ(at(12, 60), U'╭');
-        EXPECT_EQ(at(13, 60), U'┤');
-        EXPECT_EQ(at(12, 64), U'╮');
-        EXPECT_EQ(at(14, 64), U'╯');
-    }
-    // A circle alone is found; a filled disc is not.
-    Frame f;
-    f.mode = DisplayMode::Graphics;
-    for (auto [x, y] : ringPixels({320, 240, 30, white})) {
-        f.pixel(x, y) = white;
-    }
-    EXPECT_EQ(findRings(f), (std::vector<Ring>{{320, 240, 30, white}}));
-    for (int y = 100; y < 141; ++y) {
-        for (int x = 100; x < 141; ++x) {
-            if ((x - 120) * (x - 120) + (y - 120) * (y - 120) <= 400) {
-                f.pixel(x, y) = white;
-            }
-        }
-    }
-    EXPECT_EQ(findRings(f).size(), 1u);
-}
-
-TEST(CellPicture, TheResistorsAreZigZagsDownTheirColumns) {
-    Frame f = designCanvas("N\r9\r1000\r5\r");
-    std::vector<ZigZag> zigZags = findZigZags(f);
-    ASSERT_EQ(zigZags.size(), 4u);
-    const int leads[] = {245, 350, 400, 505}; // R1, R2, R3, R4
-    CellPicture picture;
-    const auto& cells = picture.update(f);
-    for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE(leads[k]);
-        EXPECT_EQ(zigZags[k].x, leads[k]);
-        EXPECT_EQ(zigZags[k].top, 80);
-        EXPECT_EQ(zigZags[k].bottom, 140);
-        // Rows 5 to 8 (0-based) of the lead's column: strokes from side to side.
-        std::u32string column;
-        for (int row = 5; row <= 8; ++row) {
-            column +=
-                cells[static_cast<std::size_t>(row * CanvasColumns + leads[k] / CellWidth)].ch;
-        }
-        EXPECT_EQ(column, U"╱╲╱╲");
-    }
-    // A straight line, and a line that only steps aside once, are no zig-zags.
-    Frame plain;
-    plain.mode = DisplayMode::Graphics;
-    for (int y = 10; y < 200; ++y) {
-        plain.pixel(100, y) = white;
-        plain.pixel(y < 80 || y > 120 ? 200 : 200 + std::min(y - 80, 120 - y), y) = white;
-    }
-    EXPECT_TRUE(findZigZags(plain).empty());
-}
-
-TEST(CellPicture, NoArrowheadWhereLinesOnlyCrossOrAFillEnds) {
-    Frame f;
-    f.mode = DisplayMode::Graphics;
-    // A filled block, a plus, an X of two diagonals and a filled square of 3 x 3 with no shaft.
-    for (int y = 20; y < 60; ++y) {
-        for (int x = 20; x < 60; ++x) {
-            f.pixel(x, y) = blue;
-        }
-    }
-    for (int k = -10; k <= 10; ++k) {
-        f.pixel(200 + k, 100) = white;
-        f.pixel(200, 100 + k) = white;
-        f.pixel(300 + k, 100 + k) = white;
-        f.pixel(300 + k, 100 - k) = white;
-    }
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 3; ++x) {
-            f.pixel(400 + x, 200 + y) = white;
-        }
-    }
-    EXPECT_TRUE(findArrowHeads(f).empty());
-    // The same square at the end of a diagonal shaft is a head, pointing away from it.
-    for (int k = 1; k <= 8; ++k) {
-        f.pixel(400 - k, 200 - k) = white;
-    }
-    std::vector<ArrowHead> heads = findArrowHeads(f);
-    ASSERT_EQ(heads.size(), 1u);
-    EXPECT_EQ(heads[0].symbol, U'◢');
-    EXPECT_EQ(heads[0].row, 200 / CellHeight);
-    EXPECT_EQ(heads[0].column, 401 / CellWidth);
+    // All the plain rows go before any of the zig-zag's.
+    CellGrid g = picture.grid(f, 10);
+    EXPECT_EQ(g.rows, 10);
+    EXPECT_TRUE(g.fitted && g.canvas);
+    EXPECT_EQ(column(g, 10), " ┌│╱╲╱╲╱│└");
+    EXPECT_EQ(column(g, 1), "  T     U ");
+    // Then the zig-zag's lowest rows: what stays alternates from the top.
+    EXPECT_EQ(column(picture.grid(f, 9), 10), " ┌│╱╲╱╲│└");
+    EXPECT_EQ(column(picture.grid(f, 5), 10), " ┌│╱╲│└");
+    EXPECT_EQ(picture.grid(f, 5).rows, picture.fewestRows());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/terminal/ScreenRenderer.h"
 
 #include "platform/Cp437.h"
-#include "platform/terminal/CellPicture.h"
 #include "support/VtermScreen.h"
 
 #include <gtest/gtest.h>
@@ -200,36 +199,6 @@ TEST(ScreenRendererFit, TheNoticeTellsTheSchematicsSizes) {
     EXPECT_EQ(all.find("sharp"), std::string::npos) << all;
     EXPECT_NE(all.find("The schematic needs 80 x 30."), std::string::npos) << all;
     EXPECT_EQ(renderer.render(), "");
-}
-
-// The cell picture of the canvas is fitted the same way, where its rows repeat.
-TEST(ScreenRendererFit, TheCanvasCellPictureWhereItsRowsAllow) {
-    Frame f;
-    f.mode = DisplayMode::Graphics;
-    // A label on every row but rows 11 to 13: rows 12 and 13 are black like row 11.
-    for (int row = 1; row <= CanvasRows; ++row) {
-        if (row == 12 || row == 13 || row == 11) {
-            continue;
-        }
-        f.glyph(row, 3) = {static_cast<std::int16_t>('A' + row % 26), 14};
-    }
-    ScreenRenderer renderer(ColorMode::TrueColor, 28, 80);
-    VtermScreen vt(28, 80);
-    vt.write(renderer.render(canvasCells(CellPicture().update(f), f)));
-    EXPECT_EQ(renderer.rowFit().leftOut, (std::vector<int>{11, 12}));
-    for (int row = 1, shown = 0; row <= CanvasRows; ++row) {
-        if (row == 12 || row == 13) {
-            continue;
-        }
-        EXPECT_EQ(vt.text(shown, 2, 1), row == 11 ? " " : std::string(1, 'A' + row % 26)) << row;
-        ++shown;
-    }
-    // A row fewer: the notice, with what the picture needs.
-    renderer.setTerminalSize(27, 80);
-    vt.resize(27, 80);
-    vt.write(renderer.render());
-    std::string all = allText(vt);
-    EXPECT_NE(all.find("The schematic needs 80 x 28."), std::string::npos) << all;
 }
 
 // Random changes to a screen with runs of repeated rows, at random sizes: whatever is left out,

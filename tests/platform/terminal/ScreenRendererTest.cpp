@@ -501,11 +501,12 @@ TEST(ScreenRenderer, GraphicsModeShowsTheCanvasTextGrid) {
     f.mode = DisplayMode::Graphics;
     const std::string label = "R1 = 4.7K";
     for (std::size_t i = 0; i < label.size(); ++i) {
-        f.glyph(30, 5 + static_cast<int>(i)) = {static_cast<std::int16_t>(label[i]), 14};
+        f.drawing.push_back(
+            drawn::Text{30, 5 + static_cast<int>(i), static_cast<std::uint8_t>(label[i]), 14});
     }
-    f.glyph(2, 2) = {234, 15};
+    f.drawing.push_back(drawn::Text{2, 2, 234, 15});
     CellPicture picture;
-    vt.write(renderer.render(canvasCells(picture.update(f), f)));
+    vt.write(renderer.render(picture.grid(f, 30)));
     EXPECT_EQ(vt.text(29, 4, 9), label);
     EXPECT_EQ(vt.text(1, 1, 1), "\xce\xa9");
     auto fg = vt.foreground(29, 4);
@@ -515,23 +516,27 @@ TEST(ScreenRenderer, GraphicsModeShowsTheCanvasTextGrid) {
     EXPECT_EQ(vt.text(10), std::string(80, ' '));
 }
 
-TEST(ScreenRenderer, GraphicsModeNeedsThirtyRows) {
+// The canvas's picture comes fitted to the terminal: the renderer leaves out none of its rows,
+// even where they repeat, and shows the notice where it has too many.
+TEST(ScreenRenderer, TheCanvasPictureIsShownWithTheRowsItHas) {
     ScreenRenderer renderer(ColorMode::TrueColor, 25, 80);
     Frame f;
     f.mode = DisplayMode::Graphics;
     for (int r = 1; r <= CanvasRows; ++r) {
-        f.glyph(r, 1) = {static_cast<std::int16_t>('A' + r % 26), 15};
+        f.drawing.push_back(drawn::Text{r, 1, 'A', 15});
     }
-    renderer.setCells(canvasCells(CellPicture().update(f), f));
+    renderer.setCells(CellPicture().grid(f, 25));
     EXPECT_EQ(renderer.rowsNeeded(), 30);
     EXPECT_FALSE(renderer.fits());
+    EXPECT_EQ(renderer.fewestCells(), (CellArea{80, 30}));
     renderer.setTerminalSize(30, 80);
     EXPECT_TRUE(renderer.fits());
-    // An empty canvas repeats its first row all the way down.
+    // An empty canvas leaves out its empty rows.
     renderer.setTerminalSize(25, 80);
     Frame empty;
     empty.mode = DisplayMode::Graphics;
-    renderer.setCells(canvasCells(CellPicture().update(empty), empty));
+    renderer.setCells(CellPicture().grid(empty, 25));
+    EXPECT_EQ(renderer.rowsNeeded(), 25);
     EXPECT_TRUE(renderer.fits());
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace molveran {
@@ -125,6 +126,32 @@ TEST(Snapshot, PnpDesignShowsSchematicAndPartsList) {
     ASSERT_EQ(r.frame.mode, DisplayMode::Graphics);
     expectGoldenImage(renderFrame(r.frame), "pnp-12v-4k7hz-10pct.png");
     expectGoldenText(frameText(r.frame), "pnp-12v-4k7hz-10pct.txt");
+}
+
+// The cell pictures a terminal without pictures shows of both designs: as plain xterm opens
+// (80 x 24, rows that only continue others left out) and whole (80 x 30), in Unicode and in the
+// Linux console's code page 437.
+TEST(Snapshot, CellPicturesOfBothDesignsReadAsGoldenText) {
+    struct Design {
+        const char* script;
+        const char* name;
+    };
+    const Design designs[] = {
+        {"{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}", "npn-9v-1khz-5pct"},
+        {"{Enter}p{Enter}-12{Enter}4700{Enter}10{Enter}", "pnp-12v-4k7hz-10pct"},
+    };
+    for (const Design& d : designs) {
+        SnapshotRun r = run(d.script);
+        ASSERT_EQ(r.frame.mode, DisplayMode::Graphics);
+        for (int rows : {24, 30}) {
+            for (auto [set, setName] : {std::pair{SymbolSet::Unicode, "unicode"},
+                                        std::pair{SymbolSet::Cp437, "console"}}) {
+                expectGoldenText(cellPictureText(r.frame, rows, set),
+                                 std::string(d.name) + ".cells-" + std::to_string(rows) + "-" +
+                                     setName + ".txt");
+            }
+        }
+    }
 }
 
 TEST(Snapshot, TextScreenIsDrawnAt640By400WithItsCursor) {

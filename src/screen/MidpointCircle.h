@@ -4,8 +4,7 @@ namespace molveran {
 
 // The midpoint circle of radius r around the origin, one octant at a time: calls
 // visit(x, y) for each point (x, y) of the octant from (0, r) to the diagonal, and the caller
-// mirrors it to the eight points (±x, ±y) and (±y, ±x). The canvas draws its circles so, and the
-// cell picture finds them so.
+// mirrors it to the eight points (±x, ±y) and (±y, ±x). The canvas draws its circles so.
 template <class Visit> void midpointCircle(int r, Visit&& visit) {
     int x = 0;
     int y = r;
