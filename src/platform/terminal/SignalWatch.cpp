@@ -257,7 +257,10 @@ void SignalWatch::setEmergencyRestore(const EmergencyRestore* restore) {
         emergency.terminalFd = restore->terminalFd;
         emergency.settings = restore->settings;
         emergency.leaveLength = std::min(restore->leaveBytes.size(), sizeof emergency.leave);
-        std::memcpy(emergency.leave, restore->leaveBytes.data(), emergency.leaveLength);
+        // No bytes to leave with may come with no buffer at all, which memcpy may not be given.
+        if (emergency.leaveLength > 0) {
+            std::memcpy(emergency.leave, restore->leaveBytes.data(), emergency.leaveLength);
+        }
         emergency.stderrFd = restore->stderrFd;
         emergency.heldFd = restore->heldFd;
         emergency.armed = 1;
