@@ -97,6 +97,26 @@ long wakeups(pid_t pid) {
     return total;
 }
 
+// Waits until the program has done what it had to (the picture it shows may be whole before
+// the program's last pass over it ends, and on a busy machine that pass takes its time): until
+// its main thread has not run for 300 ms, or ten seconds have passed.
+void waitUntilSettled(pid_t pid) {
+    using namespace std::chrono_literals;
+    auto until = std::chrono::steady_clock::now() + 10s;
+    long last = wakeups(pid);
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(50ms);
+        long now = wakeups(pid);
+        if (now != last) {
+            last = now;
+            quietSince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - quietSince >= 300ms) {
+            return;
+        }
+    }
+}
+
 class MolveranWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -209,7 +229,9 @@ TEST_F(MolveranWindow, WholeDesignEqualsTheSnapshotThenYStartsAnotherAndQEnds) {
     typeDesign();
     expectShows({snapshotToolPicture(designKeys)}, "window-design");
 
-    // Waiting at the repeat prompt, the program does not wake: no cursor blinks there.
+    // Waiting at the repeat prompt, the program does not wake: no cursor blinks there. A
+    // program that woke for ever never settles, and the count below catches it either way.
+    waitUntilSettled(program_->pid());
     long before = wakeups(program_->pid());
     std::this_thread::sleep_for(1s);
     EXPECT_LE(wakeups(program_->pid()) - before, 3);
