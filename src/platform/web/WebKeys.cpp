@@ -1,6 +1,7 @@
 #include "platform/web/WebKeys.h"
 
 #include "platform/Cp437.h"
+#include "platform/Utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,6 @@ using Named = std::pair<std::string_view, Key>;
 constexpr std::array namedKeys{
     Named{"Enter", Key::character(keycode::Enter)},
     Named{"Backspace", Key::character(keycode::Backspace)},
-    Named{"Tab", Key::character(keycode::Tab)},
     Named{"Escape", Key::character(keycode::Escape)},
     Named{"ArrowUp", Key::extended(scan::Up)},
     Named{"ArrowDown", Key::extended(scan::Down)},
@@ -33,60 +33,12 @@ constexpr std::array namedKeys{
     Named{"F2", Key::extended(scan::F2)},
     Named{"F3", Key::extended(scan::F3)},
     Named{"F4", Key::extended(scan::F4)},
-    Named{"F5", Key::extended(scan::F5)},
     Named{"F6", Key::extended(scan::F6)},
     Named{"F7", Key::extended(scan::F7)},
     Named{"F8", Key::extended(scan::F8)},
     Named{"F9", Key::extended(scan::F9)},
     Named{"F10", Key::extended(scan::F10)},
-    Named{"F11", Key::extended(scan::F11)},
-    Named{"F12", Key::extended(scan::F12)},
 };
-
-using Position = std::pair<std::string_view, std::uint8_t>;
-
-// The scan code that a PC keyboard reports for a key pressed with Alt, which then has no
-// character code, by the key's place on the keyboard (the page's physical key names), as a PC
-// keyboard sends it whatever the layout: the letters' and the punctuation's own position codes,
-// codes of their own for the digit row, the function keys and the cursor block. Nothing for the
-// keypad, where Alt with digits composes a character code on a PC rather than being a key. The
-// same codes as the window's.
-constexpr std::array altPositions{
-    Position{"KeyA", 30},         Position{"KeyB", 48},        Position{"KeyC", 46},
-    Position{"KeyD", 32},         Position{"KeyE", 18},        Position{"KeyF", 33},
-    Position{"KeyG", 34},         Position{"KeyH", 35},        Position{"KeyI", 23},
-    Position{"KeyJ", 36},         Position{"KeyK", 37},        Position{"KeyL", 38},
-    Position{"KeyM", 50},         Position{"KeyN", 49},        Position{"KeyO", 24},
-    Position{"KeyP", 25},         Position{"KeyQ", 16},        Position{"KeyR", 19},
-    Position{"KeyS", 31},         Position{"KeyT", 20},        Position{"KeyU", 22},
-    Position{"KeyV", 47},         Position{"KeyW", 17},        Position{"KeyX", 45},
-    Position{"KeyY", 21},         Position{"KeyZ", 44},        Position{"Digit1", 120},
-    Position{"Digit2", 121},      Position{"Digit3", 122},     Position{"Digit4", 123},
-    Position{"Digit5", 124},      Position{"Digit6", 125},     Position{"Digit7", 126},
-    Position{"Digit8", 127},      Position{"Digit9", 128},     Position{"Digit0", 129},
-    Position{"Minus", 130},       Position{"Equal", 131},      Position{"F1", 104},
-    Position{"F2", 105},          Position{"F3", 106},         Position{"F4", 107},
-    Position{"F5", 108},          Position{"F6", 109},         Position{"F7", 110},
-    Position{"F8", 111},          Position{"F9", 112},         Position{"F10", 113},
-    Position{"F11", 139},         Position{"F12", 140},        Position{"Escape", 1},
-    Position{"Backspace", 14},    Position{"Tab", 165},        Position{"BracketLeft", 26},
-    Position{"BracketRight", 27}, Position{"Semicolon", 39},   Position{"Quote", 40},
-    Position{"Backquote", 41},    Position{"Backslash", 43},   Position{"IntlBackslash", 43},
-    Position{"Comma", 51},        Position{"Period", 52},      Position{"Slash", 53},
-    Position{"Home", 151},        Position{"ArrowUp", 152},    Position{"PageUp", 153},
-    Position{"ArrowLeft", 155},   Position{"ArrowRight", 157}, Position{"End", 159},
-    Position{"ArrowDown", 160},   Position{"PageDown", 161},   Position{"Insert", 162},
-    Position{"Delete", 163},
-};
-
-std::optional<std::uint8_t> altScanCode(std::string_view code) {
-    for (const auto& [name, scanCode] : altPositions) {
-        if (name == code) {
-            return scanCode;
-        }
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -99,18 +51,16 @@ WebKeyPress translateWebKey(const WebKeyEvent& event) {
         return {};
     }
 
-    // Alt+Enter switches full screen, as in the window.
-    if (alt && !ctrl && event.key == "Enter") {
+    // Alt+Enter switches full screen, as in the window; the program uses no other key with Alt
+    // (Ctrl with Alt is how some systems send AltGr), so the rest are the browser's: Alt+Left
+    // goes back, Alt+D and Alt+F reach the address bar and the menu.
+    if (alt && !ctrl) {
         WebKeyPress press;
-        press.toggleFullScreen = true;
+        press.toggleFullScreen = event.key == "Enter";
         return press;
     }
-    // Alt without Ctrl (Ctrl with Alt is how some systems send AltGr): the PC's extended key of
-    // that place on the keyboard, or nothing.
-    if (alt && !ctrl) {
-        if (auto scanCode = altScanCode(event.code)) {
-            return {Key::extended(*scanCode)};
-        }
+    // Shift+Insert pastes, as Ctrl+V does.
+    if (event.shift && !ctrl && event.key == "Insert") {
         return {};
     }
 
@@ -121,6 +71,9 @@ WebKeyPress translateWebKey(const WebKeyEvent& event) {
                              (event.character >= U'A' && event.character <= U'Z');
     const bool keyC = event.character == U'c' || event.character == U'C' ||
                       (!latinLetter && event.code == "KeyC");
+    if (ctrl && !alt && keyC && event.textSelected) {
+        return {}; // the browser copies the selection
+    }
     if (ctrl && !alt &&
         (keyC || event.code == "Pause" || event.key == "Pause" || event.key == "Cancel")) {
         return {Key::breakKey()};
@@ -138,10 +91,40 @@ WebKeyPress translateWebKey(const WebKeyEvent& event) {
     if (event.character == 0 || ctrl) {
         return {};
     }
+    // The keypad's decimal key types the decimal point: the program reads numbers with ".",
+    // and a German or French layout would make it ",".
+    if (event.code == "NumpadDecimal") {
+        return {Key::character('.')};
+    }
     if (auto code = unicodeToCp437(event.character)) {
         return {Key::character(*code)};
     }
     return {std::nullopt, true};
+}
+
+WebText textKeys(std::string_view utf8) {
+    WebText out;
+    bool afterCr = false;
+    while (!utf8.empty()) {
+        const std::optional<char32_t> c = takeUtf8(utf8);
+        const bool lineFeedEndsCr = afterCr && c == U'\n';
+        afterCr = c == U'\r';
+        if (!c || lineFeedEndsCr) {
+            continue;
+        }
+        if (*c == U'\r' || *c == U'\n') {
+            out.keys.push_back(Key::character(keycode::Enter));
+        } else if (*c == U'\t') {
+            out.keys.push_back(Key::character(keycode::Tab));
+        } else if (*c < 32 || (*c >= 0x7F && *c < 0xA0)) {
+            continue; // a control character: nothing a paste may type
+        } else if (auto code = unicodeToCp437(*c)) {
+            out.keys.push_back(Key::character(*code));
+        } else {
+            out.refused = true;
+        }
+    }
+    return out;
 }
 
 } // namespace molveran

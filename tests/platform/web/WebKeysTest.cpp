@@ -10,7 +10,15 @@
 namespace molveran {
 namespace {
 
-enum Modifier : unsigned { None = 0, Ctrl = 1, Alt = 2, Meta = 4, AltGraph = 8, Shift = 16 };
+enum Modifier : unsigned {
+    None = 0,
+    Ctrl = 1,
+    Alt = 2,
+    Meta = 4,
+    AltGraph = 8,
+    Shift = 16,
+    Selection = 32, // text is selected on the page
+};
 
 struct Case {
     const char* what;
@@ -31,6 +39,8 @@ WebKeyPress press(const Case& c) {
     event.alt = (c.modifiers & Alt) != 0;
     event.meta = (c.modifiers & Meta) != 0;
     event.altGraph = (c.modifiers & AltGraph) != 0;
+    event.shift = (c.modifiers & Shift) != 0;
+    event.textSelected = (c.modifiers & Selection) != 0;
     return translateWebKey(event);
 }
 
@@ -57,7 +67,6 @@ TEST(WebKeys, Table) {
         {"Enter", "Enter", 0, "Enter", None, Key::character(13)},
         {"keypad Enter", "Enter", 0, "NumpadEnter", None, Key::character(13)},
         {"Backspace", "Backspace", 0, "Backspace", None, Key::character(8)},
-        {"Tab", "Tab", 0, "Tab", None, Key::character(9)},
         {"Esc", "Escape", 0, "Escape", None, Key::character(27)},
         // Extended keys with their scan codes.
         {"Up", "ArrowUp", 0, "ArrowUp", None, Key::extended(scan::Up)},
@@ -69,12 +78,19 @@ TEST(WebKeys, Table) {
         {"Ins", "Insert", 0, "Insert", None, Key::extended(82)},
         {"Del", "Delete", 0, "Delete", None, Key::extended(83)},
         {"keypad Del, Num Lock off", "Delete", 0, "NumpadDecimal", None, Key::extended(83)},
+        {"keypad decimal point", {}, U'.', "NumpadDecimal", None, Key::character('.')},
+        {"keypad decimal key on a German layout",
+         {},
+         U',',
+         "NumpadDecimal",
+         None,
+         Key::character('.')},
+        {"comma", {}, U',', "Comma", None, Key::character(',')},
         {"PgUp", "PageUp", 0, "PageUp", None, Key::extended(73)},
         {"PgDn", "PageDown", 0, "PageDown", None, Key::extended(81)},
         {"F1", "F1", 0, "F1", None, Key::extended(59)},
         {"F10", "F10", 0, "F10", None, Key::extended(68)},
-        {"F11", "F11", 0, "F11", None, Key::extended(133)},
-        {"F12", "F12", 0, "F12", None, Key::extended(134)},
+        {"F9", "F9", 0, "F9", None, Key::extended(67)},
         // Break.
         {"Ctrl+C", {}, U'c', "KeyC", Ctrl, Key::breakKey()},
         {"Ctrl+Shift+C", {}, U'C', "KeyC", Ctrl | Shift, Key::breakKey()},
@@ -89,32 +105,23 @@ TEST(WebKeys, Table) {
         {"Ctrl+Break", "Cancel", 0, "Pause", Ctrl, Key::breakKey()},
         {"Ctrl+Pause", "Pause", 0, "Pause", Ctrl, Key::breakKey()},
         {"Pause alone", "Pause", 0, "Pause", None, std::nullopt},
-        // A key with Alt: the PC's extended key of its place, no character.
-        {"Alt+A", {}, U'a', "KeyA", Alt, Key::extended(30)},
-        {"Alt+Q", {}, U'q', "KeyQ", Alt, Key::extended(16)},
-        {"Alt+P", {}, U'p', "KeyP", Alt, Key::extended(25)},
-        {"Alt+L", {}, U'l', "KeyL", Alt, Key::extended(38)},
-        {"Alt+Z", {}, U'z', "KeyZ", Alt, Key::extended(44)},
-        {"Alt+M", {}, U'm', "KeyM", Alt, Key::extended(50)},
-        {"Alt+Q where the layout has A there (AZERTY)", {}, U'a', "KeyQ", Alt, Key::extended(16)},
-        {"Alt+S with the character Option gives on a Mac",
-         {},
-         U'\u00DF',
-         "KeyS",
-         Alt,
-         Key::extended(31)},
-        {"Alt+1", {}, U'1', "Digit1", Alt, Key::extended(120)},
-        {"Alt+0", {}, U'0', "Digit0", Alt, Key::extended(129)},
-        {"Alt+=", {}, U'=', "Equal", Alt, Key::extended(131)},
-        {"Alt+F1", "F1", 0, "F1", Alt, Key::extended(104)},
-        {"Alt+F12", "F12", 0, "F12", Alt, Key::extended(140)},
-        {"Alt+Esc", "Escape", 0, "Escape", Alt, Key::extended(1)},
-        {"Alt+Tab (where the system lets it through)", "Tab", 0, "Tab", Alt, Key::extended(165)},
-        {"Alt+/", {}, U'/', "Slash", Alt, Key::extended(53)},
-        {"Alt+Left stays on the page", "ArrowLeft", 0, "ArrowLeft", Alt, Key::extended(155)},
-        {"Alt+Del", "Delete", 0, "Delete", Alt, Key::extended(163)},
-        {"Alt with a keypad digit composes on a PC", {}, U'5', "Numpad5", Alt, std::nullopt},
+        // The browser's own: focus, reload, full screen, developer tools, and with Alt.
+        {"Tab moves the focus", "Tab", 0, "Tab", None, std::nullopt},
+        {"Shift+Tab moves it back", "Tab", 0, "Tab", Shift, std::nullopt},
+        {"F5 reloads", "F5", 0, "F5", None, std::nullopt},
+        {"F11 is full screen", "F11", 0, "F11", None, std::nullopt},
+        {"F12 opens the developer tools", "F12", 0, "F12", None, std::nullopt},
+        {"Alt+D reaches the address bar", {}, U'd', "KeyD", Alt, std::nullopt},
+        {"Alt+F opens the menu", {}, U'f', "KeyF", Alt, std::nullopt},
+        {"Alt+Left goes back", "ArrowLeft", 0, "ArrowLeft", Alt, std::nullopt},
+        {"Alt+F4", "F4", 0, "F4", Alt, std::nullopt},
+        {"Alt with a keypad digit", {}, U'5', "Numpad5", Alt, std::nullopt},
         {"Ctrl+Alt+C is not Break", {}, U'c', "KeyC", Ctrl | Alt, std::nullopt},
+        {"Ctrl+C with text selected copies", {}, U'c', "KeyC", Ctrl | Selection, std::nullopt},
+        {"Ctrl+Break with text selected is Break", "Cancel", 0, "Pause", Ctrl | Selection,
+         Key::breakKey()},
+        {"Shift+Insert pastes", "Insert", 0, "Insert", Shift, std::nullopt},
+        {"a with text selected", {}, U'a', "KeyA", Selection, Key::character('a')},
         // The browser's and the system's own.
         {"Ctrl+R", {}, U'r', "KeyR", Ctrl, std::nullopt},
         {"Ctrl+V", {}, U'v', "KeyV", Ctrl, std::nullopt},
@@ -128,6 +135,50 @@ TEST(WebKeys, Table) {
         EXPECT_EQ(describe(p.key), describe(c.expected)) << c.what;
         EXPECT_EQ(p.refuse, c.refuse) << c.what;
         EXPECT_EQ(p.taken(), c.expected.has_value() || c.refuse) << c.what;
+    }
+}
+
+TEST(WebKeys, TextArrivesAsTheKeysThatTypeIt) {
+    struct TextCase {
+        const char* what;
+        std::string_view text;
+        std::vector<Key> keys;
+        bool refused = false;
+    };
+    const Key enter = Key::character(13);
+    const std::vector<TextCase> cases = {
+        {"digits", "12", {Key::character('1'), Key::character('2')}},
+        {"a line end of each kind, CR LF as one",
+         "9\r\n1\n5\r",
+         {Key::character('9'), enter, Key::character('1'), enter, Key::character('5'), enter}},
+        {"two line ends", "\r\n\r\n", {enter, enter}},
+        {"a tab", "a\tb", {Key::character('a'), Key::character(9), Key::character('b')}},
+        {"control characters are dropped",
+         "\x1b[A\x03\x7f"
+         "1",
+         {Key::character('['), Key::character('A'), Key::character('1')}},
+        {"in code page 437", "\u00e9\u03a9", {Key::character(130), Key::character(234)}},
+        {"a character it lacks is refused",
+         "1\u20ac2",
+         {Key::character('1'), Key::character('2')},
+         true},
+        {"bytes that are no UTF-8 are dropped",
+         "1\xff"
+         "\xc3",
+         {Key::character('1')}},
+        {"nothing", "", {}},
+    };
+    for (const TextCase& c : cases) {
+        const WebText got = textKeys(c.text);
+        std::vector<std::string> shown, expected;
+        for (const Key& k : got.keys) {
+            shown.push_back(describe(k));
+        }
+        for (const Key& k : c.keys) {
+            expected.push_back(describe(k));
+        }
+        EXPECT_EQ(shown, expected) << c.what;
+        EXPECT_EQ(got.refused, c.refused) << c.what;
     }
 }
 
