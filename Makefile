@@ -45,12 +45,11 @@ web:
 	@cmake --preset web >/dev/null
 	@$(call build-quietly,web,molveran-web)
 
-# Serves the page on this machine only. The whole tree is served, so that the page's link to the
-# README's section on where the designs hold resolves.
+# Serves the page on this machine only, each file compressed where the browser takes it
+# (scripts/serve-web); PORT=8001 for another port.
 PORT ?= 8000
 serve-web: web
-	@echo "molveran in the browser: http://127.0.0.1:$(PORT)/build/web/ (Ctrl+C stops serving)"
-	@python3 -m http.server --bind 127.0.0.1 --directory . $(PORT) >/dev/null
+	@scripts/serve-web build/web $(PORT)
 
 # What the browser tests need beside the native build: the page with its number tests, and the
 # npm packages that drive Chromium (installed again only when the lock file changed). Warnings

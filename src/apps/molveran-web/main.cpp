@@ -1,22 +1,44 @@
-// molveran in the browser: the whole program on the page's canvas. When it ends, the page says
-// so and starts it again at the user's word.
+// molveran in the browser: the whole program on the page's canvas, and each design's parts list
+// beside it as text. When it ends, the page says so and starts it again at the user's word.
 
 #include "control/DesignCycle.h"
+#include "control/DesignWatch.h"
 #include "platform/web/WebHost.h"
+#include "present/PartsList.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
+namespace {
+
+using namespace molveran;
+
+// Each design's parts list, as text beside the picture while the canvas shows it (the host
+// takes it away when the text screen returns).
+class PartsListBeside : public DesignWatch {
+public:
+    explicit PartsListBeside(WebHost& host) : host_(host) {}
+    void designShown(const DesignRecord& design) override {
+        host_.setCaption(partsListText(design));
+    }
+    void designLeft() override {}
+
+private:
+    WebHost& host_;
+};
+
+} // namespace
+
 int main() {
-    using namespace molveran;
     WebHost host;
+    PartsListBeside partsList(host);
     for (;;) {
         int status = 0;
         std::string fault;
         try {
             // The table files are packed into the program at this place.
-            status = runProgram(host, "/molveran");
+            status = runProgram(host, "/molveran", &partsList);
         } catch (const std::exception& e) {
             status = 255;
             fault = e.what();

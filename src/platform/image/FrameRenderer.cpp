@@ -111,4 +111,30 @@ std::string frameText(const Frame& frame) {
     return out;
 }
 
+std::vector<PixelRect> blinkingCells(const Frame& frame) {
+    std::vector<PixelRect> cells;
+    if (frame.mode != DisplayMode::Text) {
+        return cells;
+    }
+    const Cursor& c = frame.cursor;
+    if (c.visible && c.row >= 1 && c.row <= TextRows && c.column >= 1 && c.column <= TextColumns) {
+        cells.push_back(
+            {(c.column - 1) * CellWidth, (c.row - 1) * CellHeight, CellWidth, CellHeight});
+    }
+    for (int row = 1; row <= TextRows; ++row) {
+        for (int column = 1; column <= TextColumns;) {
+            int end = column;
+            while (end <= TextColumns && frame.cell(row, end).blink) {
+                ++end;
+            }
+            if (end > column) {
+                cells.push_back({(column - 1) * CellWidth, (row - 1) * CellHeight,
+                                 (end - column) * CellWidth, CellHeight});
+            }
+            column = end + 1;
+        }
+    }
+    return cells;
+}
+
 } // namespace molveran

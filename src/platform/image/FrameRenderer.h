@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/image/ImageScaling.h"
 #include "platform/image/IndexedImage.h"
 
 #include <string>
+#include <vector>
 
 namespace molveran {
 
@@ -15,6 +17,11 @@ IndexedImage renderFrame(const Frame& frame);
 // renderFrame draws it.
 IndexedImage renderTextScreen(const std::array<TextCell, TextColumns * TextRows>& text,
                               const Palette& palette, const Cursor& cursor);
+
+// Where blinking changes the picture of the frame (in its own pixels, as renderFrame draws it):
+// the cursor's cell while the cursor is shown, and each run of blinking characters along a row.
+// Nothing on the canvas, which has neither.
+std::vector<PixelRect> blinkingCells(const Frame& frame);
 
 // The characters of the frame as UTF-8 text, one line per row with trailing blanks removed: the
 // 25 rows of the text screen, or the 30 rows of the canvas's text grid, where a cell shows its

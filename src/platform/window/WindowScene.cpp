@@ -66,32 +66,8 @@ RgbImage WindowScene::picture(BlinkPhase phase) const {
 }
 
 std::vector<PixelRect> WindowScene::blinkingRects() const {
-    std::vector<PixelRect> cells; // in the unscaled picture
-    if (cursorBlinks()) {
-        const Cursor& c = frame_.cursor;
-        if (c.row >= 1 && c.row <= TextRows && c.column >= 1 && c.column <= TextColumns) {
-            cells.push_back(
-                {(c.column - 1) * CellWidth, (c.row - 1) * CellHeight, CellWidth, CellHeight});
-        }
-    }
-    if (charactersBlink()) {
-        // One rectangle for each run of blinking characters along a row.
-        for (int row = 1; row <= TextRows; ++row) {
-            for (int column = 1; column <= TextColumns;) {
-                int end = column;
-                while (end <= TextColumns && frame_.cell(row, end).blink) {
-                    ++end;
-                }
-                if (end > column) {
-                    cells.push_back({(column - 1) * CellWidth, (row - 1) * CellHeight,
-                                     (end - column) * CellWidth, CellHeight});
-                }
-                column = end + 1;
-            }
-        }
-    }
     std::vector<PixelRect> rects;
-    for (const PixelRect& cell : cells) {
+    for (const PixelRect& cell : blinkingCells(frame_)) {
         PixelRect r = scaledRect(cell, TextColumns * CellWidth, TextRows * CellHeight, area_.width,
                                  area_.height);
         if (r.width > 0 && r.height > 0) {
