@@ -9,9 +9,9 @@
 #include "Measure.h"
 #include "support/PtyProgram.h"
 
-#include "platform/terminal/CellPicture.h"
-#include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
+#include "platform/terminal/picture/CellPicture.h"
+#include "platform/terminal/picture/PixelPicture.h"
 
 #include <chrono>
 #include <cstdio>

@@ -21,10 +21,10 @@
 #include "Snapshot.h"
 
 #include "platform/image/PngImage.h"
-#include "platform/terminal/CellPicture.h"
-#include "platform/terminal/PictureEncoding.h"
-#include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
+#include "platform/terminal/picture/CellPicture.h"
+#include "platform/terminal/picture/PictureEncoding.h"
+#include "platform/terminal/picture/PixelPicture.h"
 #include "support/SixelDecoding.h"
 
 #include <algorithm>

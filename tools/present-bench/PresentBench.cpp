@@ -5,9 +5,9 @@
 #include "control/DesignCycle.h"
 #include "platform/DataDirectory.h"
 #include "platform/MemoryHost.h"
-#include "platform/terminal/CellPicture.h"
-#include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
+#include "platform/terminal/picture/CellPicture.h"
+#include "platform/terminal/picture/PixelPicture.h"
 
 #include <benchmark/benchmark.h>
 

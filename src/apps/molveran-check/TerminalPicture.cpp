@@ -1,7 +1,7 @@
 #include "TerminalPicture.h"
 
-#include "platform/terminal/PictureEncoding.h"
 #include "platform/terminal/QuietTerminal.h"
+#include "platform/terminal/picture/PictureEncoding.h"
 
 #include <unistd.h>
 

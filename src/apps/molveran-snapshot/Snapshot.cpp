@@ -3,8 +3,8 @@
 #include "control/DesignCycle.h"
 #include "platform/MemoryHost.h"
 #include "platform/Utf8.h"
-#include "platform/terminal/CellPicture.h"
 #include "platform/terminal/TerminalCell.h"
+#include "platform/terminal/picture/CellPicture.h"
 
 #include <map>
 #include <sstream>

@@ -2,7 +2,7 @@
 
 #include "KeyScript.h"
 #include "platform/Frame.h"
-#include "platform/terminal/LineSymbols.h"
+#include "platform/terminal/picture/LineSymbols.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,14 +1,14 @@
 #include "platform/terminal/TerminalHost.h"
 
 #include "platform/Deadline.h"
-#include "platform/terminal/CanvasPresenter.h"
 #include "platform/terminal/KeyDecoder.h"
-#include "platform/terminal/LineSymbols.h"
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/SignalWatch.h"
 #include "platform/terminal/TerminalCapabilities.h"
 #include "platform/terminal/TerminalProbe.h"
 #include "platform/terminal/TerminalSession.h"
+#include "platform/terminal/picture/CanvasPresenter.h"
+#include "platform/terminal/picture/LineSymbols.h"
 
 #include <cerrno>
 #include <csignal>

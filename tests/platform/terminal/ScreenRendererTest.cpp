@@ -1,8 +1,8 @@
 #include "platform/terminal/ScreenRenderer.h"
 
 #include "platform/Cp437.h"
-#include "platform/terminal/CellPicture.h"
 #include "platform/terminal/VtSequences.h"
+#include "platform/terminal/picture/CellPicture.h"
 #include "support/VtermScreen.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal/SixelEncoder.h"
+#include "platform/terminal/picture/SixelEncoder.h"
 
 #include <algorithm>
 #include <array>

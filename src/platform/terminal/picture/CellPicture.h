@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Frame.h"
-#include "platform/terminal/CellDrawing.h"
-#include "platform/terminal/LineSymbols.h"
 #include "platform/terminal/RowFit.h"
 #include "platform/terminal/TerminalCell.h"
+#include "platform/terminal/picture/CellDrawing.h"
+#include "platform/terminal/picture/LineSymbols.h"
 
 #include <vector>
 

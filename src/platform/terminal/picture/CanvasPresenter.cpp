@@ -1,7 +1,7 @@
-#include "platform/terminal/CanvasPresenter.h"
+#include "platform/terminal/picture/CanvasPresenter.h"
 
 #include "platform/image/FrameRenderer.h"
-#include "platform/terminal/PicturePlacement.h"
+#include "platform/terminal/picture/PicturePlacement.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/terminal/CanvasPresenter.h"
+#include "platform/terminal/picture/CanvasPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/terminal/CellPicture.h"
+#include "platform/terminal/picture/CellPicture.h"
 
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
-#include "platform/terminal/CellDrawing.h"
-#include "platform/terminal/LineSymbols.h"
+#include "platform/terminal/picture/CellDrawing.h"
+#include "platform/terminal/picture/LineSymbols.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/Frame.h"
-#include "platform/terminal/CellPicture.h"
-#include "platform/terminal/PixelPicture.h"
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/TerminalCapabilities.h"
 #include "platform/terminal/TerminalCell.h"
 #include "platform/terminal/TerminalOutput.h"
+#include "platform/terminal/picture/CellPicture.h"
+#include "platform/terminal/picture/PixelPicture.h"
 
 #include <optional>
 

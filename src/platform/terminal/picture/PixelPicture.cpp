@@ -1,7 +1,7 @@
-#include "platform/terminal/PixelPicture.h"
+#include "platform/terminal/picture/PixelPicture.h"
 
-#include "platform/terminal/PictureEncoding.h"
 #include "platform/terminal/VtSequences.h"
+#include "platform/terminal/picture/PictureEncoding.h"
 
 namespace molveran {
 

@@ -1,9 +1,9 @@
 // Where the picture stands, how it is encoded, and when it is sent.
 
-#include "platform/terminal/PixelPicture.h"
-#include "platform/terminal/PictureEncoding.h"
-#include "platform/terminal/PicturePlacement.h"
-#include "platform/terminal/SixelEncoder.h"
+#include "platform/terminal/picture/PixelPicture.h"
+#include "platform/terminal/picture/PictureEncoding.h"
+#include "platform/terminal/picture/PicturePlacement.h"
+#include "platform/terminal/picture/SixelEncoder.h"
 
 #include "platform/image/PngImage.h"
 

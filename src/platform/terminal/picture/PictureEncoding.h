@@ -4,8 +4,8 @@
 #include "platform/image/ImageScaling.h"
 #include "platform/image/IndexedImage.h"
 #include "platform/image/RgbImage.h"
-#include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/TerminalCapabilities.h"
+#include "platform/terminal/picture/SixelEncoder.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "platform/terminal/PicturePlacement.h"
+#include "platform/terminal/picture/PicturePlacement.h"
 
 #include "platform/Frame.h"
 #include "platform/image/ImageScaling.h"

@@ -1,4 +1,4 @@
-#include "platform/terminal/CellDrawing.h"
+#include "platform/terminal/picture/CellDrawing.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,9 +3,9 @@
 #include "platform/Frame.h"
 #include "platform/image/IndexedImage.h"
 #include "platform/terminal/ColorMapping.h"
-#include "platform/terminal/PicturePlacement.h"
-#include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/TerminalCapabilities.h"
+#include "platform/terminal/picture/PicturePlacement.h"
+#include "platform/terminal/picture/SixelEncoder.h"
 
 #include <optional>
 #include <string>

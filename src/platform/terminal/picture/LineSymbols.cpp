@@ -1,4 +1,4 @@
-#include "platform/terminal/LineSymbols.h"
+#include "platform/terminal/picture/LineSymbols.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/terminal/CellPicture.h"
+#include "platform/terminal/picture/CellPicture.h"
 
 #include "platform/Cp437.h"
 

@@ -1,9 +1,9 @@
-#include "platform/terminal/PictureEncoding.h"
+#include "platform/terminal/picture/PictureEncoding.h"
 
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
-#include "platform/terminal/SixelEncoder.h"
 #include "platform/terminal/VtSequences.h"
+#include "platform/terminal/picture/SixelEncoder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/terminal/CellDrawing.h"
+#include "platform/terminal/picture/CellDrawing.h"
 
 #include <cstdint>
 #include <string_view>
