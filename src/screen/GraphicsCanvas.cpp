@@ -115,52 +115,13 @@ void GraphicsCanvas::floodFill(Point start, int paintColour, int borderColour) {
     if (!onScreen(start.x, start.y)) {
         return;
     }
-    // Span by span, with a mark for every pixel reached: the region may hold pixels that
-    // already have the paint colour, and the fill must pass through them. A span runs left and
-    // right from its seed as far as the region goes; each run of fillable pixels above and
-    // below it becomes one seed of its own. The region is the same whatever the order, so the
-    // picture is too; spans only keep the work list short (a whole-screen fill once pushed a
-    // pixel at a time).
     Frame& frame = screen_.frame();
-    std::vector<std::uint8_t> reached(frame.pixels.size(), 0);
-    const std::uint8_t* pixels = frame.pixels.data();
-    const std::uint8_t* marks = reached.data();
-    auto fillable = [&](int i) { return marks[i] == 0 && pixels[i] != border; };
-    std::vector<Point> seeds{start};
-    while (!seeds.empty()) {
-        const Point seed = seeds.back();
-        seeds.pop_back();
-        const int row = seed.y * CanvasWidth;
-        if (!fillable(row + seed.x)) {
-            continue;
-        }
-        int left = seed.x;
-        while (left > 0 && fillable(row + left - 1)) {
-            --left;
-        }
-        int right = seed.x;
-        while (right < CanvasWidth - 1 && fillable(row + right + 1)) {
-            ++right;
-        }
-        // The span at once, as setPixel would paint it pixel by pixel.
-        std::fill(reached.begin() + row + left, reached.begin() + row + right + 1, 1);
-        std::fill(frame.pixels.begin() + row + left, frame.pixels.begin() + row + right + 1,
-                  static_cast<std::uint8_t>(paint));
-        for (int column = left / CellWidth; column <= right / CellWidth; ++column) {
-            frame.glyph(seed.y / CellHeight + 1, column + 1) = GlyphCell{};
-        }
-        for (int y : {seed.y - 1, seed.y + 1}) {
-            if (y < 0 || y >= CanvasHeight) {
-                continue;
-            }
-            bool inRun = false;
-            for (int x = left; x <= right; ++x) {
-                bool f = fillable(y * CanvasWidth + x);
-                if (f && !inRun) {
-                    seeds.push_back({x, y});
-                }
-                inRun = f;
-            }
+    for (const RegionFill::Run& run :
+         fill_.fill(frame.pixels, CanvasWidth, CanvasHeight, start.x, start.y,
+                    static_cast<std::uint8_t>(paint), static_cast<std::uint8_t>(border))) {
+        // The cells painted no longer show only their printed characters.
+        for (int column = run.left / CellWidth; column <= (run.right - 1) / CellWidth; ++column) {
+            frame.glyph(run.y / CellHeight + 1, column + 1) = GlyphCell{};
         }
     }
     screen_.touch();

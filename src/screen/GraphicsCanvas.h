@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen/RegionFill.h"
 #include "screen/TextScreen.h"
 #include "screen/TextSurface.h"
 
@@ -71,6 +72,7 @@ private:
     int foregroundColor_ = 15;
     int drawingColor_ = 15;
     Point pen_{320, 240};
+    RegionFill fill_;
 };
 
 } // namespace molveran

@@ -450,6 +450,17 @@ TEST_F(GraphicsCanvasTest, FillPaintsTheRegionOfAnyPictureAsThePlainSearchDoes) 
             differences += s.frame().pixels[i] != expected[i];
         }
         EXPECT_EQ(differences, 0u);
+        // Again on the same canvas from elsewhere: nothing of the first fill's working memory
+        // (the marks of the pixels it reached) is left to stop the second.
+        const Point again{CanvasWidth - 1 - c.start.x, CanvasHeight - 1 - c.start.y};
+        const int paint = (c.paint + 5) % 16;
+        const auto expectedAgain = referenceFill(s.frame().pixels, again, paint, c.border);
+        g.floodFill(again, paint, c.border);
+        differences = 0;
+        for (std::size_t i = 0; i < expectedAgain.size(); ++i) {
+            differences += s.frame().pixels[i] != expectedAgain[i];
+        }
+        EXPECT_EQ(differences, 0u) << "the second fill";
     }
 }
 
