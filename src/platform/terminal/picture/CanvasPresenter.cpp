@@ -31,7 +31,9 @@ void CanvasPresenter::take(const Frame& frame) {
     if (frame.mode == DisplayMode::Graphics) {
         pendingText_.reset();
         text_.reset();
+        // Into the frame kept from the canvas before: its memory is used again.
         canvas_ = frame;
+        hasCanvas_ = true;
         canvasChanged_ = true;
         return;
     }
@@ -42,7 +44,7 @@ void CanvasPresenter::sendText() {
     if (!pendingText_) {
         return;
     }
-    canvas_.reset();
+    hasCanvas_ = false;
     text_ = std::move(pendingText_);
     pendingText_.reset();
     showText();
@@ -112,7 +114,7 @@ void CanvasPresenter::aboutToWait() {
 }
 
 void CanvasPresenter::prepareCanvas() {
-    if (!canvas_ || !canvasChanged_) {
+    if (!hasCanvas_ || !canvasChanged_) {
         return;
     }
     // The same decisions as showCanvas, with nothing written and no state that shows changed.
@@ -120,7 +122,7 @@ void CanvasPresenter::prepareCanvas() {
     PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells) {
         // The picture keeps what it made for this canvas.
-        cellPicture_.update(*canvas_);
+        cellPicture_.update(canvas_);
         return;
     }
     const bool displayMode = capabilities_.sixelDisplayMode();
@@ -130,16 +132,16 @@ void CanvasPresenter::prepareCanvas() {
     if (!picture_) {
         picture_.emplace(mode, displayMode, renderer_.colorMode());
     }
-    picture_->prepare(*canvas_, geometry_.size.rows, geometry_.size.columns, *cell,
+    picture_->prepare(canvas_, geometry_.size.rows, geometry_.size.columns, *cell,
                       capabilities_.pictureLimit(mode));
 }
 
 CellGrid CanvasPresenter::canvasPictureCells() {
-    return cellPicture_.grid(*canvas_, geometry_.size.rows);
+    return cellPicture_.grid(canvas_, geometry_.size.rows);
 }
 
 void CanvasPresenter::capabilitiesChanged() {
-    if (canvas_) {
+    if (hasCanvas_) {
         canvasChanged_ = true;
         showCanvas();
     } else if (text_ && !renderer_.fits()) {
@@ -157,7 +159,7 @@ void CanvasPresenter::resized(TerminalGeometry geometry) {
     takePictureAway();
     if (pendingText_) {
         sendText();
-    } else if (canvas_) {
+    } else if (hasCanvas_) {
         canvasChanged_ = true;
         showCanvas();
     } else if (text_) {
@@ -194,7 +196,7 @@ PictureMode CanvasPresenter::pictureMode(std::optional<CellSize> cell) const {
 }
 
 void CanvasPresenter::showCanvas() {
-    if (!canvas_ || !canvasChanged_) {
+    if (!hasCanvas_ || !canvasChanged_) {
         return;
     }
     canvasChanged_ = false;
@@ -221,7 +223,7 @@ void CanvasPresenter::showCanvas() {
         showTooSmall(*cell);
         return;
     }
-    writePicture(picture_->show(*canvas_, size.rows, size.columns, *cell, limit));
+    writePicture(picture_->show(canvas_, size.rows, size.columns, *cell, limit));
 }
 
 // A terminal too small for a picture whose text reads (or for any picture): the cell picture
@@ -260,8 +262,8 @@ void CanvasPresenter::tellSchematicSizes() {
     std::optional<CellSize> cell = cellSize();
     PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells || !cell) {
-        if (canvas_) {
-            cellPicture_.update(*canvas_);
+        if (hasCanvas_) {
+            cellPicture_.update(canvas_);
             schematicRows_ = cellPicture_.fewestRows();
         }
         renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, schematicRows_});

@@ -62,7 +62,7 @@ public:
     // Sends the text screen taken last, if it is not sent yet.
     void sendText();
     // Whether a canvas waits to be shown (aboutToWait would encode and send it).
-    bool canvasWaiting() const { return canvas_ && canvasChanged_; }
+    bool canvasWaiting() const { return hasCanvas_ && canvasChanged_; }
     // The program is about to wait for a key: a text screen not yet sent, or a canvas that
     // changed (or whose terminal did), goes out now.
     void aboutToWait();
@@ -113,8 +113,10 @@ private:
     ScreenRenderer renderer_;
     CellPicture cellPicture_;
     TerminalGeometry geometry_;
-    // The canvas to show, while the display shows the canvas.
-    std::optional<Frame> canvas_;
+    // The canvas to show, while the display shows the canvas (hasCanvas_). The frame is kept
+    // when the text screen returns, so that the next canvas is copied into memory it has.
+    Frame canvas_;
+    bool hasCanvas_ = false;
     bool canvasChanged_ = false;
     // The text screen taken and not yet sent. It is made into cells when it goes out: the
     // program's screen is taken after every operation, and most are replaced unsent.
