@@ -7,7 +7,7 @@
 // median of the runs.
 
 #include "Measure.h"
-#include "support/PtyProgram.h"
+#include "Terminals.h"
 
 #include "platform/terminal/ScreenRenderer.h"
 #include "platform/terminal/picture/CellPicture.h"
@@ -23,46 +23,12 @@ namespace measure {
 namespace {
 
 using namespace std::chrono_literals;
-using molveran::test::PtyProgram;
 using Clock = std::chrono::steady_clock;
 
 const std::string program = MOLVERAN_PROGRAM;
 
 // One refresh of the 70 Hz display, for which the text screen is held before the canvas.
 constexpr double refreshMs = 1000.0 / 70;
-
-PtyProgram::Options terminal(int rows, std::string term) {
-    PtyProgram::Options o;
-    o.rows = rows;
-    o.columns = 80;
-    o.environment = {"TERM=" + std::move(term), "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                     "HOME=/nonexistent"};
-    return o;
-}
-
-// xterm as a VT340 (sixel in its attributes, cells of 8 x 16 from the window's pixels), 31 rows
-// for the picture and the last row free.
-PtyProgram::Options sixelTerminal() {
-    PtyProgram::Options o = terminal(31, "xterm");
-    o.pixelWidth = 80 * 8 + 4;
-    o.pixelHeight = 31 * 16 + 4;
-    o.answers = PtyProgram::Options::Answers{};
-    o.answers->deviceAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
-    return o;
-}
-
-// kitty with cells of 8 x 16, 30 rows: its picture may reach the last row.
-PtyProgram::Options kittyTerminal() {
-    PtyProgram::Options o = terminal(30, "xterm-kitty");
-    o.pixelWidth = 80 * 8;
-    o.pixelHeight = 30 * 16;
-    o.answers = PtyProgram::Options::Answers{};
-    o.answers->deviceAttributes = "\x1b[?62;c";
-    o.answers->kitty = "\x1b_Gi=31;OK\x1b\\";
-    o.answers->cellSize = "\x1b[6;16;8t";
-    o.answers->version = "\x1bP>|kitty(0.26.5)\x1b\\";
-    return o;
-}
 
 // Whether the output from `from` on holds the whole picture.
 using Complete = std::function<bool(const std::string& output, std::size_t from)>;
@@ -123,7 +89,7 @@ std::vector<Row> enterRows(const Settings& settings) {
     for (int i = 0; i < runs; ++i) {
         keep(enterToPicture(sixelTerminal(), wholeSixel), sixel);
         keep(enterToPicture(kittyTerminal(), wholeKittyImage), kitty);
-        keep(enterToPicture(terminal(31, "xterm-256color"), nullptr), cells);
+        keep(enterToPicture(terminal(31, 80), nullptr), cells);
         // The same pictures made alone, in process, each afresh.
         timed(
             [&] {

@@ -33,7 +33,7 @@
 // sixels (scripts/install-deps test installs them). A row says so when one is missing.
 
 #include "Measure.h"
-#include "support/PtyProgram.h"
+#include "Terminals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +54,8 @@ using measure::median;
 using measure::ms;
 using measure::msText;
 using measure::Row;
+using measure::sixelTerminal;
+using measure::terminal;
 using molveran::test::PtyProgram;
 
 const std::string program = MOLVERAN_PROGRAM;
@@ -61,16 +63,6 @@ const std::string ncursesTitle = MOLVERAN_NCURSES_TITLE;
 
 constexpr const char* titleFooter = "Press <ENTER> to continue.";
 constexpr const char* dialogText = "A box with one line of text.";
-
-// A 256-colour terminal of this size, in a small fixed environment.
-PtyProgram::Options terminal(int rows = 25, int columns = 80) {
-    PtyProgram::Options o;
-    o.rows = rows;
-    o.columns = columns;
-    o.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-                     "HOME=/nonexistent"};
-    return o;
-}
 
 std::string findDialog() {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
@@ -156,21 +148,10 @@ std::vector<std::vector<double>> startupTimes(const std::vector<Subject>& subjec
 
 // ---- Designs typed ahead -------------------------------------------------------------------
 
-// A terminal that shows sixels (xterm as a VT340: sixel in its attributes, cells of 8 x 16
-// from the window's pixels), with 31 rows for the picture and the last row free.
-PtyProgram::Options sixelTerminal() {
-    PtyProgram::Options o = terminal(31, 80);
-    o.environment[0] = "TERM=xterm";
-    o.pixelWidth = 80 * 8 + 4;
-    o.pixelHeight = 31 * 16 + 4;
-    o.answers = PtyProgram::Options::Answers{};
-    o.answers->deviceAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
-    return o;
-}
-
 struct TypedAhead {
     double msPerDesign = -1;
     double bytesPerDesign = -1;
+    double cpuMsPerDesign = -1; // processor time, every thread
 };
 
 // `designs` designs typed at once (from the form to the last repeat prompt): the time and the
@@ -188,6 +169,7 @@ TypedAhead designsTypedAhead(PtyProgram::Options options, int designs) {
     }
     run.waitQuiet(200ms, 5s);
     const std::size_t before = run.output().size();
+    const double cpuBefore = run.cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     // In pieces of whole designs that the terminal's input buffer takes at once.
     for (int i = 0; i < designs; i += 25) {
@@ -209,6 +191,7 @@ TypedAhead designsTypedAhead(PtyProgram::Options options, int designs) {
     run.waitQuiet(200ms, 10s);
     r.msPerDesign = ms(run.lastOutput() - start) / designs;
     r.bytesPerDesign = static_cast<double>(run.output().size() - before) / designs;
+    r.cpuMsPerDesign = (run.cpuSeconds() - cpuBefore) * 1000.0 / designs;
     return r;
 }
 
@@ -332,7 +315,8 @@ std::string aheadText(const TypedAhead& a) {
     if (a.msPerDesign < 0) {
         return "failed";
     }
-    return format("%.2f ms, ", a.msPerDesign) + format("%.0f B", a.bytesPerDesign);
+    return format("%.2f ms, ", a.msPerDesign) + format("%.0f B", a.bytesPerDesign) +
+           format(", %.2f ms processor time", a.cpuMsPerDesign);
 }
 
 int intArgument(const char* text) {
@@ -404,15 +388,28 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
     Idle atTitle = idleAtTitle(idle);
     Idle atRepeat = idleAtRepeatPrompt(idle);
 
-    std::fprintf(stderr, "measuring peak memory...\n");
-    // Each subject in turn, as above.
-    std::vector<std::size_t> peaks;
-    for (const Subject& subject : terminalSubjects(dialog)) {
-        peaks.push_back(peakAtPrompt(subject.argv, subject.shown));
+    // Each subject in turn, as above, the median of the runs: which pages of a shared library
+    // a process maps (the kernel maps neighbouring pages of the page cache with each it needs)
+    // varies by some tens of KiB from run to run.
+    const int peakRuns = std::min(settings.runs, 9);
+    std::fprintf(stderr, "measuring peak memory (%d runs each, alternately)...\n", peakRuns);
+    const std::vector<Subject> subjects = terminalSubjects(dialog);
+    std::vector<std::vector<double>> peaksOf(subjects.size());
+    for (int i = 0; i < peakRuns; ++i) {
+        for (std::size_t s = 0; s < subjects.size(); ++s) {
+            if (std::size_t peak = peakAtPrompt(subjects[s].argv, subjects[s].shown); peak > 0) {
+                peaksOf[s].push_back(static_cast<double>(peak));
+            }
+        }
     }
-    const std::size_t titlePeak = peaks[0];
-    const std::size_t cursesPeak = peaks[1];
-    const std::size_t dialogPeak = dialog.empty() ? 0 : peaks[2];
+    auto peakOf = [&](std::size_t s) {
+        return s < peaksOf.size() && !peaksOf[s].empty()
+                   ? static_cast<std::size_t>(median(peaksOf[s]))
+                   : std::size_t{0};
+    };
+    const std::size_t titlePeak = peakOf(0);
+    const std::size_t cursesPeak = peakOf(1);
+    const std::size_t dialogPeak = dialog.empty() ? 0 : peakOf(2);
 
     const std::string idleText = std::to_string(idleSeconds) + " s";
     const std::string noDialog = "dialog not installed";
@@ -436,16 +433,22 @@ std::vector<Row> terminalRows(const measure::Settings& settings) {
          atTitle.seconds < 0 ? "failed" : format("%.6f s", atTitle.seconds), "target", "0 s"},
         {"Processor time while idle " + idleText + " at the repeat prompt (canvas)",
          atRepeat.seconds < 0 ? "failed" : format("%.6f s", atRepeat.seconds), "target", "0 s"},
-        {"Peak resident memory, start to the title's prompt", kibText(titlePeak),
+        {"Peak resident memory, start to the title's prompt (median of " +
+             std::to_string(peakRuns) + "), goal <= 1.1 x ncurses",
+         kibText(titlePeak) +
+             (titlePeak > 0 && cursesPeak > 0
+                  ? format(" (%.2f x ncurses)",
+                           static_cast<double>(titlePeak) / static_cast<double>(cursesPeak))
+                  : ""),
          dialog.empty() ? noDialog : "dialog --msgbox", kibText(dialogPeak)},
         {"", "", "ncurses, the same cells", kibText(cursesPeak)},
         {"Peak resident memory, start to the end of a whole design", kibText(atRepeat.peakBytes),
          dialog.empty() ? noDialog : "dialog --msgbox", kibText(dialogPeak)},
         {std::to_string(typedDesigns) +
-             " designs typed ahead, sixel terminal: time and bytes a design",
+             " designs typed ahead, sixel terminal: time, bytes and processor time a design",
          aheadText(sixelAhead), "", ""},
         {std::to_string(typedDesigns) +
-             " designs typed ahead, cell picture: time and bytes a design",
+             " designs typed ahead, cell picture: time, bytes and processor time a design",
          aheadText(cellsAhead), "", ""},
     };
 }
