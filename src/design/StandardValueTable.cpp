@@ -1,5 +1,6 @@
 #include "design/StandardValueTable.h"
 
+#include <cmath>
 #include <system_error>
 #include <utility>
 
@@ -53,7 +54,7 @@ float StandardValueTable::nearestStandardValue(TableFile& table, float target) {
     while (!(upper > target)) {
         if (k == table.recordCount()) {
             // No value above the target: the last record is the nearest the table has.
-            return upper;
+            return resistance(upper);
         }
         upper = table.record(++k);
     }
@@ -64,7 +65,16 @@ float StandardValueTable::nearestStandardValue(TableFile& table, float target) {
     float lower = table.record(k - 1);
     auto upperDistance = static_cast<float>(static_cast<double>(upper) - target);
     auto lowerDistance = static_cast<float>(static_cast<double>(target) - lower);
-    return upperDistance < lowerDistance ? upper : lower;
+    return resistance(upperDistance < lowerDistance ? upper : lower);
+}
+
+float StandardValueTable::resistance(float value) {
+    // A sentinel found as the nearest value, or a value too small or too large for single
+    // precision (0 and infinity once rounded), is no resistor that can be bought.
+    if (!std::isnormal(value) || value < 0) {
+        throw TableError{TableSite::BadResult};
+    }
+    return value;
 }
 
 } // namespace molveran

@@ -30,7 +30,10 @@ public:
     // The value of the open table nearest to the target: the search runs from record 1 to the
     // first value (in single precision) strictly greater than the target and compares it with
     // the record before; a tie goes to the lower value. A target above every value gives the
-    // last record. A first value already above the target fails with "Bad record number".
+    // last record. A first value already above the target fails with "Bad record number"; a
+    // value found that is not a positive, finite, normal single-precision number (a sentinel
+    // of 0, a negative one or infinity, or a value that single precision cannot hold) fails with
+    // "Bad record".
     static float nearestStandardValue(TableFile& table, float target);
 
     // Where a fixed table path lies on the host: the file name as it stands, inside the data
@@ -46,6 +49,9 @@ public:
     static constexpr std::string_view tableDirectory = "C:\\MOLVERAN\\";
 
 private:
+    // The value found, where it is a resistance; else the "Bad record" of a result.
+    static float resistance(float value);
+
     std::filesystem::path dataDirectory_;
 };
 

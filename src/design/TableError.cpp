@@ -26,6 +26,7 @@ constexpr SiteRow sites[] = {
     {TableSite::NoRecordBefore, "Bad record number", 0x83940040},
     {TableSite::TooLarge, "File too large", 0x4E2D0024},
     {TableSite::BadRecord, "Bad record", 0x4E2D0038},
+    {TableSite::BadResult, "Bad record", 0x83940048},
 };
 
 const SiteRow& rowOf(TableSite site) {

@@ -23,10 +23,11 @@ enum class TableSite : std::uint8_t {
     ReadFailed,       // a record cannot be read
     NoRecordBefore,   // the first value is already above the target
     TooLarge,         // far larger than any table of standard values (checked before reading)
-    BadRecord,        // a value that is no resistance: not a number, infinite, zero or negative
+    BadRecord,        // a value that is not a number, which no search can go by
+    BadResult,        // the value found is no resistance: not positive, finite and normal
 };
 // How many places there are: a new place goes at the end of the list above and moves this.
-constexpr std::size_t tableSiteCount = static_cast<std::size_t>(TableSite::BadRecord) + 1;
+constexpr std::size_t tableSiteCount = static_cast<std::size_t>(TableSite::BadResult) + 1;
 
 // A table failure as a value: thrown by the table reader, reported by the stage that faces
 // the screen.

@@ -71,7 +71,11 @@ float TableFile::record(std::size_t n) {
     double value = 0;
     static_assert(sizeof value == sizeof bits);
     std::memcpy(&value, &bits, sizeof value);
-    if (!(value > 0) || std::isinf(value)) {
+    // Any ordered value is taken as stored: a 0 or negative first value and an infinite last
+    // one are sentinels that the search passes over, and what it finds is checked
+    // (StandardValueTable::nearestStandardValue). Not a number is unordered, and no search can
+    // go by it.
+    if (std::isnan(value)) {
         fail(TableSite::BadRecord);
     }
     return toSingle(value);

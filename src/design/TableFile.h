@@ -23,8 +23,7 @@ public:
     std::size_t recordCount() const { return count_; }
 
     // The value of record n (1 to recordCount), rounded to single precision as it is read.
-    // A failing read is "Device I/O error"; a value that is no resistance (not a number,
-    // infinite, zero or negative) is "Bad record".
+    // A failing read is "Device I/O error"; a value that is not a number is "Bad record".
     float record(std::size_t n);
 
     static constexpr std::size_t recordLength = 8;

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace molveran {
 namespace {
@@ -18,6 +24,7 @@ using test::recordFields;
 using test::TempDirectory;
 
 constexpr const char* tablePath = "C:\\MOLVERAN\\T.DAT";
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 float above(float v) {
     return std::nextafter(v, std::numeric_limits<float>::infinity());
@@ -108,6 +115,65 @@ TEST(StandardValueTable, ARecordBeyondTheSingleRangeReadsAsInfinity) {
     EXPECT_EQ(t.nearest(1e38f), 1000.0f);
 }
 
+// The tables need only ascending values from at most the smallest target to above the largest:
+// a first value of 0 or below and a last one of infinity meet that, and the search passes over
+// them. What it finds is checked, not what is stored.
+TEST(StandardValueTable, SentinelsAtEitherEndAreTakenAsStored) {
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        float target;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a zero first", {0, 1000, 2000}, 1400.0f, 1000.0f},
+        {"a negative value first", {-1, 1000, 2000}, 1600.0f, 2000.0f},
+        {"minus infinity first", {-infinity, 1000, 2000}, 1000.0f, 1000.0f},
+        {"infinity last", {1000, 2000, infinity}, 9000.0f, 2000.0f},
+        {"both", {0, 1000, 2000, infinity}, 1500.0f, 1000.0f},
+        {"a zero first, the target nearer the first value", {0, 1000}, 600.0f, 1000.0f},
+    };
+    Tables t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.dir.writeTable("T.DAT", c.values);
+        EXPECT_EQ(t.nearest(c.target), c.expected);
+    }
+}
+
+// The shipped tables with sentinels around them give the very values they give alone, for
+// every target the program can produce.
+TEST(StandardValueTable, TheShippedTablesWithSentinelsRoundAlike) {
+    for (const char* name : {"1RESARY.DAT", "5RESARY.DAT", "10RESARY.DAT"}) {
+        SCOPED_TRACE(name);
+        Tables t;
+        std::ifstream in(std::filesystem::path(MOLVERAN_TEST_DATA_DIR) / name, std::ios::binary);
+        const std::string shipped{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(shipped.empty());
+        auto bytesOf = [](double v) {
+            static_assert(std::endian::native == std::endian::little, "as the files are");
+            std::string b(8, '\0');
+            std::memcpy(b.data(), &v, 8);
+            return b;
+        };
+        t.dir.writeBytes("T.DAT", shipped);
+        std::vector<float> alone;
+        std::vector<float> targets;
+        for (float target = 300.0f; target < 7.2e6f; target *= 1.0037f) {
+            targets.push_back(target);
+            alone.push_back(t.nearest(target));
+        }
+        for (const auto& [first, last] :
+             {std::pair{0.0, infinity}, std::pair{-1.0, infinity}, std::pair{-infinity, 1e300}}) {
+            t.dir.writeBytes("T.DAT", bytesOf(first) + shipped + bytesOf(last));
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                ASSERT_EQ(t.nearest(targets[i]), alone[i]) << targets[i] << " with " << first;
+            }
+        }
+    }
+}
+
 TEST(StandardValueTable, OneRecordTable) {
     Tables t;
     t.dir.writeTable("T.DAT", {470});
@@ -130,9 +196,9 @@ TEST(StandardValueTable, RoundsTheCollectorResistorThenTheBaseResistorEachFromRe
 
 TEST(StandardValueTable, TheCollectorResistorIsSearchedFirst) {
     Tables t;
-    // Record 3 is no resistance. The collector's search reads it before the base's search
+    // Record 3 is not a number. The collector's search reads it before the base's search
     // would fail at record 1, so the report is the collector's.
-    t.dir.writeTable("T.DAT", {100, 200, -1, 400});
+    t.dir.writeTable("T.DAT", {100, 200, std::nan(""), 400});
     DesignRecord record = markedRecord();
     record.baseResistorExact = 50;
     const auto round = [&] { static_cast<void>(t.table.roundToStandardValues(tablePath, record)); };
@@ -179,13 +245,18 @@ TEST(StandardValueTable, FatalErrors) {
          1000.0f, "File too large"},
         {"a value that is not a number", table({100, std::nan(""), 3000}), tablePath, 1000.0f,
          "Bad record"},
-        {"an infinite value", table({100, std::numeric_limits<double>::infinity()}), tablePath,
-         1000.0f, "Bad record"},
-        {"minus infinity first", table({-std::numeric_limits<double>::infinity(), 2000}), tablePath,
-         1000.0f, "Bad record"},
-        {"a negative value", table({-1e7, 2000}), tablePath, 1000.0f, "Bad record"},
-        {"a zero", table({0, 2000}), tablePath, 1000.0f, "Bad record"},
-        {"a zero of negative sign", table({-0.0, 2000}), tablePath, 1000.0f, "Bad record"},
+        {"not a number first", table({std::nan(""), 3000}), tablePath, 1000.0f, "Bad record"},
+        // What the search finds is no resistance.
+        {"a zero nearest", table({0, 2000}), tablePath, 900.0f, "Bad record"},
+        {"a zero of negative sign nearest", table({-0.0, 2000}), tablePath, 1000.0f, "Bad record"},
+        {"a negative value nearest", table({-10, 20000}), tablePath, 1000.0f, "Bad record"},
+        {"only negative values", table({-1e7, -10}), tablePath, 1000.0f, "Bad record"},
+        {"infinities alone", table({-infinity, infinity}), tablePath, 1000.0f, "Bad record"},
+        {"too small for single precision", table({1e-300, 1e-300}), tablePath, 1000.0f,
+         "Bad record"},
+        {"below the normal single range", table({1e-40, 1e-39}), tablePath, 1000.0f, "Bad record"},
+        {"too large for single precision, last", table({1e39}), tablePath, 1e38f,
+         "Bad record number"},
         {"no file name", nothing, "C:\\MOLVERAN\\", 1000.0f, "Bad file name"},
         {"the directory itself", nothing, "C:\\MOLVERAN\\.", 1000.0f, "Bad file name"},
     };

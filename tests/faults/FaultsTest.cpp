@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -222,6 +223,34 @@ INSTANTIATE_TEST_SUITE_P(
                        t.writeTable("5RESARY.DAT", std::string(4096, '\0'));
                    },
                    "Bad record"},
+        // Sentinels around the values: the search passes over them, and the design is what
+        // the table alone gives (they failed every design with "Bad record").
+        TableFault{"ZeroFirstAndInfinityLast",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       const std::string values = t.readTable("5RESARY.DAT");
+                       t.writeTable(
+                           "5RESARY.DAT",
+                           ProgramTree::tableBytes({0}) + values +
+                               ProgramTree::tableBytes({std::numeric_limits<double>::infinity()}));
+                   },
+                   ""},
+        TableFault{"NegativeFirst",
+                   [](ProgramTree& t) {
+                       t.installTables(tables);
+                       t.writeTable("5RESARY.DAT",
+                                    ProgramTree::tableBytes({-1}) + t.readTable("5RESARY.DAT"));
+                   },
+                   ""},
+        // Values that single precision cannot hold: every resistor would be 0 ohms (the design
+        // went through with status 0).
+        TableFault{
+            "ValuesTooSmallForSinglePrecision",
+            [](ProgramTree& t) {
+                t.installTables(tables);
+                t.writeTable("5RESARY.DAT", ProgramTree::tableBytes({1e-300, 2e-300, 3e-300}));
+            },
+            "Bad record"},
         TableFault{"TableCutAtARecordEndHasNoValueAboveTheTargets",
                    [](ProgramTree& t) {
                        t.installTables(tables);

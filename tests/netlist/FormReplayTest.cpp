@@ -5,6 +5,7 @@
 #include "platform/MemoryHost.h"
 #include "screen/ProgramEnd.h"
 #include "support/ScreenText.h"
+#include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -265,12 +266,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "type \"n\xff\": holds a character that cannot be typed on the form"}),
     [](const auto& info) { return test::answersName(info.param.answers.answers); });
 
-TEST(FailedDesign, MissingTablesGiveTheProgramsReport) {
-    ReplayResult result =
-        FormReplay(std::filesystem::path(MOLVERAN_TEST_DATA_DIR) / "no-such-directory")
-            .replay(answersOf("n", "12", "20", "1"));
-    EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_EQ(result.message.rfind("Path not found in module MOLVERAN", 0), 0u) << result.message;
+// A table that fails gives the program's report, for the tools to print with status 1.
+TEST(FailedDesign, ATableFaultGivesTheProgramsReport) {
+    struct Case {
+        const char* name;
+        std::vector<double> onepercent; // the 1 % table; empty: no data directory at all
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no data directory", {}, "Path not found in module MOLVERAN"},
+        // Values single precision cannot hold: the resistors would be 0 ohms.
+        {"values too small for single precision", {1e-300, 2e-300}, "Bad record in module"},
+        {"a zero found nearest", {0, 1e9}, "Bad record in module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDirectory dir;
+        std::filesystem::path data = dir.path() / "no-such-directory";
+        if (!c.onepercent.empty()) {
+            data = dir.path();
+            dir.writeTable("1RESARY.DAT", c.onepercent);
+        }
+        ReplayResult result = FormReplay(data).replay(answersOf("n", "12", "20", "1"));
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_EQ(result.message.rfind(c.report, 0), 0u) << result.message;
+    }
 }
 
 } // namespace
