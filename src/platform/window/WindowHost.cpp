@@ -2,6 +2,7 @@
 
 #include "platform/BlinkClock.h"
 #include "platform/Deadline.h"
+#include "platform/Utf8.h"
 #include "platform/window/BellSound.h"
 #include "platform/window/FullScreenSwitch.h"
 #include "platform/window/KeyMapping.h"
@@ -112,7 +113,8 @@ WindowHost::Session::Session(Shown shown) {
     for (auto [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
         if (const char* value = SDL_getenv(variable); value != nullptr && *value != '\0') {
             drivers += std::string(driver) + ",";
-            named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+            // Shown as it may be shown: a value could hold bytes that a terminal obeys.
+            named += std::string(named.empty() ? "" : ", ") + variable + "=" + shownSafely(value);
         }
     }
     drivers += "KMSDRM";
@@ -121,7 +123,8 @@ WindowHost::Session::Session(Shown shown) {
     X11WindowWatch::takeErrors();
     video_.emplace(SDL_INIT_VIDEO);
     if (!video_->started()) {
-        const std::string why = " (" + sdlError() + ")";
+        // The layer's words may name SDL_VIDEODRIVER's value as it stands.
+        const std::string why = " (" + shownSafely(sdlError()) + ")";
         if (named.empty()) {
             throw WindowUnavailable(
                 "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set" + why);
@@ -129,7 +132,8 @@ WindowHost::Session::Session(Shown shown) {
         throw WindowUnavailable("cannot open a window on the display " + named + why);
     }
     if (shown == Shown::OnScreen && drawsOnlyIntoMemory(SDL_GetCurrentVideoDriver())) {
-        throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") + SDL_GetCurrentVideoDriver() +
+        throw WindowUnavailable(std::string("SDL_VIDEODRIVER=") +
+                                shownSafely(SDL_GetCurrentVideoDriver()) +
                                 " shows no window: name a display's driver (x11, wayland) or "
                                 "leave SDL_VIDEODRIVER unset");
     }

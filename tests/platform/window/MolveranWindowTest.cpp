@@ -408,20 +408,41 @@ TEST(MolveranWindowWithoutDisplay, DriversThatShowNothingAreRefusedInOneLineWith
 }
 
 TEST(MolveranWindowWithoutDisplay, SaysSoInOneLineAndEndsWithStatusOne) {
-    auto errors = std::filesystem::path(testing::TempDir()) /
-                  ("window-test-nodisplay-" + std::to_string(getpid()) + ".txt");
-    ChildProcess program({MOLVERAN_WINDOW_PROGRAM},
-                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", libraryLeaksAllowed},
-                         errors.string());
-    auto status = program.waitForExit(busyMachine);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 1);
-    std::ifstream in(errors);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errors);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_TRUE(text.starts_with("molveran-window: ")) << text;
-    EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* shown; // in the line
+    };
+    const Case cases[] = {
+        {"NoDisplay", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, "DISPLAY"},
+        // Values with bytes a terminal obeys are shown escaped (they could set the window's
+        // title or clear the screen where the line is read).
+        {"DisplayWithEscapes",
+         {"DISPLAY=\x1b]0;owned\x07:99", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+         "DISPLAY=\\x1B]0;owned\\x07:99"},
+        {"DriverWithEscapes",
+         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=\x1b[2Jx11"},
+         "\\x1B[2Jx11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto errors = std::filesystem::path(testing::TempDir()) /
+                      ("window-test-nodisplay-" + std::to_string(getpid()) + ".txt");
+        std::vector<std::string> environment = c.environment;
+        environment.push_back(libraryLeaksAllowed);
+        ChildProcess program({MOLVERAN_WINDOW_PROGRAM}, environment, errors.string());
+        auto status = program.waitForExit(busyMachine);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 1);
+        std::ifstream in(errors);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(errors);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_TRUE(text.starts_with("molveran-window: ")) << text;
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << "a raw ESC in: " << text;
+        EXPECT_EQ(text.find('\x07'), std::string::npos) << "a raw BEL in: " << text;
+    }
 }
 
 } // namespace
