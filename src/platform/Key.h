@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace molveran {
 
@@ -37,6 +38,58 @@ inline constexpr std::uint8_t Tab = 9;
 inline constexpr std::uint8_t Enter = 13;
 inline constexpr std::uint8_t Escape = 27;
 } // namespace keycode
+
+// The scan code a PC keyboard reports for a key pressed with Alt, which then has no character
+// code, named by the character the key types alone on a US keyboard (how a terminal tells it:
+// ESC, then the character): the letters' own position codes (of either case), codes of their
+// own for the digit row, the punctuation's position codes, Backspace and Tab. Nothing for
+// anything else, which a terminal sends after ESC only when it is typed with Alt and Shift.
+constexpr std::optional<std::uint8_t> altScanCodeOf(std::uint8_t character) {
+    constexpr std::uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (character >= 'a' && character <= 'z') {
+        return letters[character - 'a'];
+    }
+    if (character >= 'A' && character <= 'Z') {
+        return letters[character - 'A'];
+    }
+    if (character >= '1' && character <= '9') {
+        return static_cast<std::uint8_t>(120 + (character - '1'));
+    }
+    switch (character) {
+    case '0':
+        return 129;
+    case '-':
+        return 130;
+    case '=':
+        return 131;
+    case '[':
+        return 26;
+    case ']':
+        return 27;
+    case ';':
+        return 39;
+    case '\'':
+        return 40;
+    case '`':
+        return 41;
+    case '\\':
+        return 43;
+    case ',':
+        return 51;
+    case '.':
+        return 52;
+    case '/':
+        return 53;
+    case keycode::Backspace:
+    case 0x7F: // the Backspace key as most terminals send it
+        return 14;
+    case keycode::Tab:
+        return 165;
+    default:
+        return std::nullopt;
+    }
+}
 
 // One key press as the program sees it: a code page 437 character, an extended key with its
 // scan code, or Break (Ctrl+Break, and Ctrl+C, which hosts deliver as Break).

@@ -772,6 +772,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Flood {
     const char* name;
     std::string bytes; // typed at the title screen, then Ctrl+C
+    int mostBells;     // heard for the flood
 };
 
 std::ostream& operator<<(std::ostream& os, const Flood& f) {
@@ -789,7 +790,7 @@ std::string repeated(std::string_view unit, std::size_t bytes) {
 
 class InputFloods : public ::testing::TestWithParam<Flood> {};
 
-TEST_P(InputFloods, BoundedMemoryFewBellsAndCtrlCStillActsAtOnce) {
+TEST_P(InputFloods, BoundedMemoryFewBellsAndCtrlCStillActs) {
     ProgramTree tree(program);
     tree.installTables(tables);
     TreeRun run(tree, terminal());
@@ -800,10 +801,12 @@ TEST_P(InputFloods, BoundedMemoryFewBellsAndCtrlCStillActsAtOnce) {
     p.type("\x03");
     ASSERT_TRUE(p.waitForText("*Break*", 10s)) << p.screenText();
     ASSERT_TRUE(p.waitForText(hitAnyKey)) << p.screenText();
-    // The line holds 255 characters; every further one is refused with the bell, but all the
-    // bells asked for before the program waits again are one sound, and so one write: a
-    // handful for the whole flood (once a bell for each of millions of characters).
-    EXPECT_LT(p.screen().bells() - bellsBefore, 1000);
+    // The line holds 255 characters; every further one is refused with the bell, but bells
+    // closer together than a bell's length are one sound, and so one write: a handful for the
+    // whole flood (once a bell for each of millions of characters). Ctrl+C comes after the keys
+    // typed before it that the full queue kept.
+    EXPECT_LE(p.screen().bells() - bellsBefore, GetParam().mostBells);
+    EXPECT_GE(p.screen().bells() - bellsBefore, 1);
     EXPECT_LT(peakKib(p.pid()), 100 * 1024);
     p.pump(reportPause);
     p.type("x");
@@ -814,10 +817,121 @@ TEST_P(InputFloods, BoundedMemoryFewBellsAndCtrlCStillActsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Typing, InputFloods,
     ::testing::Values(Flood{"TwoMegabytesPasted",
-                            "\x1b[200~" + repeated("x", 2 << 20) + "\x1b[201~"},
-                      Flood{"TwoMegabytesTyped", repeated("y", 2 << 20)},
+                            "\x1b[200~" + repeated("x", 2 << 20) + "\x1b[201~", 1000},
+                      Flood{"TwoMegabytesTyped", repeated("y", 2 << 20), 1000},
+                      // One bell for the burst (one for each read, 16, before).
                       Flood{"AMegabyteOfEmojiPasted",
-                            "\x1b[200~" + repeated("\xf0\x9f\x98\x80", 1 << 20) + "\x1b[201~"}),
+                            "\x1b[200~" + repeated("\xf0\x9f\x98\x80", 1 << 20) + "\x1b[201~", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Keys typed at once ---------------------------------------------------------------------
+
+// Keys that arrive in one read: they are the program's in typing order, each refusal rings,
+// and what the terminal sends for Alt with a letter is the PC's extended key, as in the window.
+struct AtOnce {
+    const char* name;
+    std::function<bool(TreeRun&)> reach;
+    std::string typed;
+    // Checks what followed; `bells` is the count of bells heard before the keys were typed.
+    std::function<void(TreeRun&, int bells)> check;
+};
+
+std::ostream& operator<<(std::ostream& os, const AtOnce& c) {
+    return os << c.name;
+}
+
+class KeysAtOnce : public ::testing::TestWithParam<AtOnce> {};
+
+TEST_P(KeysAtOnce, AreTakenAsTyped) {
+    const AtOnce& c = GetParam();
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    TreeRun run(tree, terminal());
+    ASSERT_TRUE(c.reach(run)) << run.p.screenText();
+    run.p.pump(100ms);
+    const int bells = run.p.screen().bells();
+    run.p.type(c.typed);
+    c.check(run, bells);
+    run.expectEverythingAsBefore();
+}
+
+bool atTheFirstQuestion(TreeRun& r) {
+    if (!r.titleShown()) {
+        return false;
+    }
+    r.p.type("\r");
+    return r.p.waitForText(firstQuestion);
+}
+
+bool atTheSupplyPrompt(TreeRun& r) {
+    if (!atTheFirstQuestion(r)) {
+        return false;
+    }
+    r.p.type("N\r");
+    return r.p.waitForText("Supply voltage (in volts)=");
+}
+
+// Ends the program from the first question, where it stands there.
+void quitAtTheFirstQuestion(TreeRun& r) {
+    ASSERT_TRUE(r.p.waitForText(firstQuestion)) << r.p.screenText();
+    r.p.type("q\r");
+    EXPECT_EQ(r.p.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneRead, KeysAtOnce,
+    ::testing::Values(
+        // Break in its place: the number before it is read first, and its report ends the
+        // program (Break jumped ahead and gave the Break report and status 0).
+        AtOnce{"OverflowEnterAndCtrlC", atTheSupplyPrompt, "1E999\r\x03",
+               [](TreeRun& r, int) {
+                   ASSERT_TRUE(r.p.waitForText("Overflow in module MOLVERAN")) << r.p.screenText();
+                   EXPECT_FALSE(r.p.shows("*Break*")) << r.p.screenText();
+                   ASSERT_TRUE(r.p.waitForText(hitAnyKey));
+                   r.p.pump(reportPause);
+                   r.p.type("x");
+                   EXPECT_EQ(r.p.waitForExit(), 255);
+               }},
+        // Alt+Q is an extended key, which the line does not take: the empty answer is NPN
+        // (ESC q was read as q, and the program ended).
+        AtOnce{"AltQAndEnter", atTheFirstQuestion, "\x1bq\r",
+               [](TreeRun& r, int) {
+                   ASSERT_TRUE(r.p.waitForText("Supply voltage (in volts)=")) << r.p.screenText();
+                   EXPECT_FALSE(r.p.waitForExit(100ms));
+                   r.p.type("q\r");
+                   EXPECT_EQ(r.p.waitForExit(), 0);
+               }},
+        // Three refused Up keys: the first bell at once, the others one bell's length after it
+        // (they rang once).
+        AtOnce{"ThreeUpKeys", atTheFirstQuestion, "\x1b[A\x1b[A\x1b[A",
+               [](TreeRun& r, int bells) {
+                   r.p.pump(1000ms);
+                   EXPECT_EQ(r.p.screen().bells() - bells, 2);
+                   r.p.type("q\r");
+                   EXPECT_EQ(r.p.waitForExit(), 0);
+               }},
+        // A refusal typed ahead of Q rings before the program ends (it never rang), and the
+        // bell that waits for it rings too.
+        AtOnce{"UpThenQ", atTheFirstQuestion, "\x1b[Aq\r",
+               [](TreeRun& r, int bells) {
+                   EXPECT_EQ(r.p.waitForExit(), 0);
+                   EXPECT_EQ(r.p.screen().bells() - bells, 1);
+               }},
+        AtOnce{"TwoUpsThenQ", atTheFirstQuestion, "\x1b[A\x1b[Aq\r",
+               [](TreeRun& r, int bells) {
+                   EXPECT_EQ(r.p.waitForExit(), 0);
+                   EXPECT_EQ(r.p.screen().bells() - bells, 2);
+               }},
+        // Three Ctrl+Z stop the program once (it stopped again after each "fg").
+        AtOnce{"ThreeCtrlZ", atTheFirstQuestion, "\x1a\x1a\x1a",
+               [](TreeRun& r, int) {
+                   ASSERT_TRUE(r.p.waitFor([&] { return r.p.stopped(); }));
+                   r.p.resume();
+                   ASSERT_TRUE(r.p.waitFor([&] { return !r.p.stopped(); }));
+                   r.p.pump(500ms);
+                   EXPECT_FALSE(r.p.stopped()) << "stopped again";
+                   quitAtTheFirstQuestion(r);
+               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A slow link ------------------------------------------------------------------------------

@@ -189,8 +189,8 @@ void KeyDecoder::settleDue() {
     if (was == State::Escape) {
         emitKey(Key::character(keycode::Escape));
     } else if ((was == State::Csi || was == State::Ss3 || was == State::String) && bare) {
-        // ESC and one more byte and then nothing: Alt with that key, and Alt is ignored.
-        emitKey(Key::character(introducer_));
+        // ESC and one more byte and then nothing: Alt with that key.
+        altKey(introducer_);
     }
     // Anything else still unfinished is a broken sequence: dropped whole.
 }
@@ -201,19 +201,35 @@ std::optional<TerminalInput> KeyDecoder::next() {
     }
     TerminalInput in = out_.front();
     out_.pop_front();
+    if (in.kind == TerminalInput::Kind::Suspend) {
+        suspendWaiting_ = false;
+    }
     if (out_.size() < queueLimit) {
         overflowed_ = false;
+        breakBeyondLimit_ = false;
     }
     return in;
 }
 
 void KeyDecoder::queue(TerminalInput in) {
-    if (in.kind == TerminalInput::Kind::KeyPress && in.key.kind == Key::Kind::Break) {
-        out_.push_front(in);
-        return;
+    const bool isBreak =
+        in.kind == TerminalInput::Kind::KeyPress && in.key.kind == Key::Kind::Break;
+    if (in.kind == TerminalInput::Kind::Suspend) {
+        // Ctrl+Z typed again before the first was taken stops the program once: the second
+        // would stop it again the moment it is continued.
+        if (suspendWaiting_) {
+            return;
+        }
+        suspendWaiting_ = true;
     }
     if (out_.size() >= queueLimit) {
-        if (!overflowed_) {
+        // A full queue drops keys, never Break, which keeps its place after them. One Break
+        // beyond the limit is enough: the first ends the line, and its report empties the
+        // queue, so further ones change nothing and the queue stays bounded.
+        if (isBreak && !breakBeyondLimit_) {
+            breakBeyondLimit_ = true;
+            out_.push_back(in);
+        } else if (!isBreak && !overflowed_) {
             overflowed_ = true;
             out_.push_back(TerminalInput::refused()); // the one bell of the burst
         }
@@ -332,12 +348,22 @@ void KeyDecoder::escape(std::uint8_t b, Clock::time_point now) {
         lastByte_ = now;
         return;
     default:
-        // Alt with a key sends ESC before it; Alt is ignored.
+        // Alt with a key sends ESC before it.
         state_ = State::Ground;
-        ground(b);
+        altKey(b);
         return;
     }
     introducer_ = b;
+}
+
+void KeyDecoder::altKey(std::uint8_t b) {
+    // The extended key a PC keyboard gives for Alt with that key, as the window and the page
+    // give it; where a PC has none, the key alone.
+    if (auto code = altScanCodeOf(b)) {
+        emitKey(Key::extended(*code));
+        return;
+    }
+    ground(b);
 }
 
 void KeyDecoder::csiByte(std::uint8_t b) {
@@ -484,6 +510,7 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     case '~':
         if (first == 200) {
             pasting_ = true;
+            pasteRefused_ = false;
         } else if (first == 201) {
             pasting_ = false;
         } else if (auto k = tildeKey(first)) {
@@ -510,9 +537,14 @@ void KeyDecoder::finishString() {
 void KeyDecoder::character(char32_t codePoint) {
     if (auto code = unicodeToCp437(codePoint)) {
         emitKey(Key::character(*code));
-    } else {
-        queue(TerminalInput::refused());
+        return;
     }
+    // One bell for a paste, however many characters of it have no code page 437 form.
+    if (pasting_ && pasteRefused_) {
+        return;
+    }
+    pasteRefused_ = pasting_;
+    queue(TerminalInput::refused());
 }
 
 void KeyDecoder::emitReply(TerminalReply::Kind kind) {

@@ -53,7 +53,8 @@ public:
 
     // How many inputs may wait to be taken. Beyond it typed keys are dropped, as a full
     // keyboard buffer drops them, with one Refused (a bell) for the whole burst: a flood of
-    // input (a paste of megabytes) costs neither memory nor a bell per character.
+    // input (a paste of megabytes) costs neither memory nor a bell per character. A Break is
+    // never dropped.
     static constexpr std::size_t queueLimit = 8192;
 
     // Until `until`, the answers to queries are awaited: an escape sequence begun meanwhile is
@@ -69,8 +70,8 @@ public:
     // When advance() will next have something to decide; nullopt when nothing is pending.
     std::optional<Clock::time_point> deadline() const;
 
-    // The next decoded input, in arrival order; except that Break (Ctrl+C) goes ahead of
-    // everything still waiting, so that it is seen at once however much was typed before it.
+    // The next decoded input, in arrival order (Break too: the keys typed before it are the
+    // program's first, as the keyboard's queue keeps them).
     std::optional<TerminalInput> next();
     // The next answer to a query, in arrival order.
     std::optional<TerminalReply> nextReply();
@@ -101,6 +102,8 @@ private:
     void finishCsi(std::uint8_t final);
     void finishString();
     void character(char32_t codePoint);
+    // Alt with the key that sends this byte.
+    void altKey(std::uint8_t b);
     void emitKey(Key k);
     void reset() {
         state_ = State::Ground;
@@ -114,6 +117,7 @@ private:
     bool overlong_ = false;       // the sequence grew too long to keep: it is dropped at its end
     Utf8Decoder utf8_;
     bool pasting_ = false;
+    bool pasteRefused_ = false; // the paste has had its one bell for what has no form
     bool afterCr_ = false;
     Clock::time_point lastByte_{};
     Clock::time_point repliesUntil_{};
@@ -122,7 +126,9 @@ private:
     void queue(TerminalInput in);
 
     std::deque<TerminalInput> out_;
-    bool overflowed_ = false; // keys were dropped since the queue was last below its limit
+    bool overflowed_ = false;       // keys were dropped since the queue was last below its limit
+    bool breakBeyondLimit_ = false; // a Break was kept in the queue beyond its limit
+    bool suspendWaiting_ = false;   // a Ctrl+Z waits in the queue
     std::deque<TerminalReply> replies_;
 };
 

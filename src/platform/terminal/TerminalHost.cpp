@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalHost.h"
 
+#include "platform/BellPacer.h"
 #include "platform/Deadline.h"
 #include "platform/terminal/KeyDecoder.h"
 #include "platform/terminal/ScreenRenderer.h"
@@ -54,10 +55,14 @@ public:
         askTerminal();
     }
 
-    // What the program drew last goes out before the terminal is given back.
+    // What the program drew last goes out before the terminal is given back, and the bell that
+    // waits for the one before it to end.
     ~Driver() {
         try {
             presenter_.sendText();
+            if (bells_.finish()) {
+                session_.write("\a");
+            }
         } catch (...) {
             // The terminal is gone: nothing to show it on.
         }
@@ -89,10 +94,14 @@ public:
         sendTextIfDue(now);
     }
 
-    // Bells are rung when the program next waits, one for all that were asked for since: the
-    // terminal's bell sounds the same once or a thousand times in a row, and a flood of
-    // refused keys must not become a flood of writes.
-    void bell() { bellPending_ = true; }
+    // Every bell sounds, at once where the one before has ended; bells closer together than a
+    // bell's length are one, sounded when the one before ends (BellPacer): a flood of refused
+    // keys must not become a flood of writes.
+    void bell() {
+        if (bells_.ring(Clock::now())) {
+            session_.write("\a");
+        }
+    }
 
     void setStatus(const HostStatus& status) {
         if (!capabilities_.linuxConsole()) {
@@ -124,11 +133,14 @@ public:
                 return std::nullopt;
             }
             const std::optional<Clock::time_point> hold = aboutToBlock(now);
-            ringBell();
+            if (bells_.settle(now)) {
+                session_.write("\a");
+            }
             // One blocking wait for a key, a signal, the caller's deadline, the moment the
-            // decoder has something to decide (a lone Esc) or the moment the canvas may be
-            // shown, whichever comes first.
-            auto wake = earliest(earliest(deadline, decoder_.deadline()), hold);
+            // decoder has something to decide (a lone Esc), the moment the canvas may be shown
+            // or the bell that waits is due, whichever comes first.
+            auto wake =
+                earliest(earliest(earliest(deadline, decoder_.deadline()), hold), bells_.due());
             pollfd fds[3] = {
                 {session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {watchedFd_, POLLIN, 0}};
             const nfds_t count = watchedFd_ >= 0 ? 3 : 2;
@@ -341,13 +353,6 @@ private:
         ready();
     }
 
-    void ringBell() {
-        if (bellPending_) {
-            bellPending_ = false;
-            session_.write("\a");
-        }
-    }
-
     void suspend() {
         // Giving the terminal back takes a kitty picture away; sixels go with the screen.
         session_.suspend();
@@ -370,7 +375,7 @@ private:
     // Destroyed before the session, so that a picture is taken away while the terminal is
     // still the program's.
     CanvasPresenter presenter_;
-    bool bellPending_ = false;
+    BellPacer bells_;
     // The descriptor watched for the program (Host::watch), or -1, and whom to tell.
     int watchedFd_ = -1;
     std::function<void()> ready_;

@@ -16,6 +16,12 @@ constexpr auto afterglow = std::chrono::milliseconds(200);
 BellSound::BellSound() : tone_(bellTone(audioRate)) {}
 
 BellSound::~BellSound() {
+    // The bell rung last sounds to its end, also when the program ends right after it (a
+    // refusal typed ahead of Q): a tone and one waiting behind it at most.
+    const auto until = Clock::now() + 2 * bellLength;
+    while (device_ && SDL_GetQueuedAudioSize(device_.get()) != 0 && Clock::now() < until) {
+        SDL_Delay(10);
+    }
     stop();
 }
 

@@ -177,8 +177,19 @@ const std::vector<Case> cases = {
     {"invalid bytes are dropped", "\xff\x80z", {ch('z')}},
     {"cut-off character", "\xc3(", {ch('(')}},
     {"overlong encoding", "\xc0\xaf\xe0\x80\xaf", {}},
-    {"alt and a letter", "\x1bx", {ch('x')}},
-    {"alt and backspace", "\x1b\x7f", {backspace}},
+    // Alt with a key: the PC's extended key, as the window and the page give it.
+    {"alt and a letter", "\x1bx\x1bq", {ext(45), ext(16)}},
+    {"alt and a capital", "\x1bQ", {ext(16)}},
+    {"alt and digits",
+     "\x1b"
+     "1\x1b"
+     "0",
+     {ext(120), ext(129)}},
+    {"alt and punctuation", "\x1b-\x1b/", {ext(130), ext(53)}},
+    {"alt and backspace", "\x1b\x7f\x1b\x08", {ext(14), ext(14)}},
+    {"alt and tab", "\x1b\t", {ext(165)}},
+    {"alt and a shifted key is the key", "\x1b!\x1b\r", {ch('!'), enter}},
+    {"alt and a control key is the key", "\x1b\x01", {ch(1)}},
     {"esc esc then a key", "\x1b\x1b[A", {esc, ext(scan::Up)}},
     {"bracketed paste", "\x1b[200~ab\r\ncd\x1b[201~", {ch('a'), ch('b'), enter, ch('c'), ch('d')}},
     {"paste keeps tabs and drops controls",
@@ -307,13 +318,15 @@ TEST(KeyDecoderTiming, BytesLateAfterEscAreKeysOfTheirOwn) {
 }
 
 TEST(KeyDecoderTiming, EscAndAnIntroducerAloneIsAltWithThatKey) {
-    for (std::string intro : {"[", "O", "P", "]", "_"}) {
+    const std::pair<std::string, TerminalInput> cases[] = {
+        {"[", ext(26)}, {"O", ext(24)}, {"P", ext(25)}, {"]", ext(27)}, {"_", ch('_')}};
+    for (const auto& [intro, key] : cases) {
         KeyDecoder d;
         Clock::time_point t0{};
         d.feed("\x1b" + intro, t0);
         EXPECT_EQ(drain(d), Inputs{}) << intro;
         d.advance(t0 + KeyDecoder::escapeTimeout);
-        EXPECT_EQ(drain(d), Inputs{ch(intro[0])}) << intro;
+        EXPECT_EQ(drain(d), Inputs{key}) << intro;
     }
 }
 
@@ -348,8 +361,8 @@ TEST(KeyDecoderPaste, ControlsAfterThePasteAreKeysAgain) {
     KeyDecoder d;
     Clock::time_point t0{};
     d.feed("\x1b[200~a\x03\x1b[201~\x03", t0);
-    // Break, a key again, goes ahead of what was typed before it.
-    EXPECT_EQ(drain(d), (Inputs{breakKey, ch('a')}));
+    // Break, a key again, in its place after what was typed before it.
+    EXPECT_EQ(drain(d), (Inputs{ch('a'), breakKey}));
 }
 
 TEST(KeyDecoderPaste, APasteWithoutItsEndLetsKeysThroughAgainAfterTheTimeout) {
@@ -390,18 +403,19 @@ TEST(KeyDecoderTiming, PollingPastTheDeadlineDecidesEsc) {
     EXPECT_EQ(drain(d), Inputs{esc});
 }
 
-// A flood of input: the queue keeps its limit, one bell for the whole burst, and Break is
-// seen at once.
-TEST(KeyDecoderFlood, KeysBeyondTheLimitAreDroppedWithOneRefusalAndBreakGoesFirst) {
+// A flood of input: the queue keeps its limit, one bell for the whole burst, and Break keeps
+// its place in typing order, never dropped.
+TEST(KeyDecoderFlood, KeysBeyondTheLimitAreDroppedWithOneRefusalAndBreakIsKeptInItsPlace) {
     KeyDecoder d;
     Clock::time_point t0{};
     d.feed(std::string(KeyDecoder::queueLimit + 5000, 'x'), t0);
     d.feed("\x03", t0);
+    d.feed("more", t0);
     Inputs in = drain(d);
     ASSERT_EQ(in.size(), KeyDecoder::queueLimit + 2);
-    EXPECT_EQ(in.front(), breakKey);
-    EXPECT_EQ(in[1], ch('x'));
-    EXPECT_EQ(in.back(), TerminalInput::refused());
+    EXPECT_EQ(in.front(), ch('x'));
+    EXPECT_EQ(in[KeyDecoder::queueLimit], TerminalInput::refused());
+    EXPECT_EQ(in.back(), breakKey);
     EXPECT_EQ(std::count(in.begin(), in.end(), TerminalInput::refused()), 1);
     // Once there is room again, typing is taken as before, and a new burst has its own bell.
     d.feed("y", t0);
@@ -411,15 +425,78 @@ TEST(KeyDecoderFlood, KeysBeyondTheLimitAreDroppedWithOneRefusalAndBreakGoesFirs
     EXPECT_EQ(std::count(in.begin(), in.end(), TerminalInput::refused()), 1);
 }
 
-TEST(KeyDecoderFlood, ABigPasteOfCharactersWithoutACodeFillsTheQueueNoFurther) {
+TEST(KeyDecoderFlood, BreaksInAFullQueueAreKeptButOneBehindAnotherIsOne) {
     KeyDecoder d;
     Clock::time_point t0{};
+    // A flood of Ctrl+C after a full queue, and between them keys that are dropped: the first
+    // Break ends the line, so the ones behind it change nothing.
+    std::string typed(KeyDecoder::queueLimit, 'x');
+    for (int i = 0; i < 10000; ++i) {
+        typed += "\x03\x03a";
+    }
+    d.feed(typed, t0);
+    Inputs in = drain(d);
+    ASSERT_EQ(in.size(), KeyDecoder::queueLimit + 2);
+    EXPECT_EQ(in[KeyDecoder::queueLimit], breakKey);
+    EXPECT_EQ(in.back(), TerminalInput::refused());
+    // Below the limit every Break is kept.
+    d.feed("\x03\x03", t0);
+    EXPECT_EQ(drain(d), (Inputs{breakKey, breakKey}));
+}
+
+// Ctrl+Z typed again before the first was taken stops the program once.
+TEST(KeyDecoderSuspend, CtrlZTypedAtOnceSuspendsOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> reads; // each taken before the next arrives
+        Inputs expected;
+    };
+    const TerminalInput suspend = TerminalInput::suspend();
+    const Case cases[] = {
+        {"three at once", {"\x1a\x1a\x1a"}, {suspend}},
+        {"three at once with keys between",
+         {"\x1a"
+          "a"
+          "\x1a"
+          "b"},
+         {suspend, ch('a'), ch('b')}},
+        {"one after another", {"\x1a", "\x1a"}, {suspend, suspend}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder d;
+        Clock::time_point t0{};
+        Inputs in;
+        for (const std::string& r : c.reads) {
+            d.feed(r, t0);
+            for (const TerminalInput& i : drain(d)) {
+                in.push_back(i);
+            }
+        }
+        EXPECT_EQ(in, c.expected);
+    }
+}
+
+// A paste of characters without a code page 437 form rings one bell, however long it is and
+// however it arrives; outside a paste each such character typed rings.
+TEST(KeyDecoderFlood, APasteOfCharactersWithoutACodeRingsOnce) {
     std::string emoji;
     for (int i = 0; i < 100000; ++i) {
         emoji += "\xf0\x9f\x98\x80";
     }
-    d.feed("\x1b[200~" + emoji + "\x1b[201~", t0);
-    EXPECT_LE(drain(d).size(), KeyDecoder::queueLimit + 1);
+    const std::string paste = "\x1b[200~" + emoji + "x\xe2\x82\xac\x1b[201~";
+    for (std::size_t chunk : {paste.size(), std::size_t{4096}, std::size_t{3}}) {
+        SCOPED_TRACE(chunk);
+        KeyDecoder d;
+        Clock::time_point t0{};
+        for (std::size_t at = 0; at < paste.size(); at += chunk) {
+            d.feed(std::string_view(paste).substr(at, chunk), t0);
+        }
+        EXPECT_EQ(drain(d), (Inputs{TerminalInput::refused(), ch('x')}));
+        // The next paste has its own bell; typed ones ring each.
+        d.feed("\x1b[200~\xe2\x82\xac\x1b[201~\xe2\x82\xac\xe2\x82\xac", t0);
+        EXPECT_EQ(drain(d), Inputs(3, TerminalInput::refused()));
+    }
 }
 
 // A slow link: the answer to a query arrives with gaps longer than any key's sequence takes.
