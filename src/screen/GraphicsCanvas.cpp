@@ -142,7 +142,9 @@ void GraphicsCanvas::drawCircle(Point centre, float radius, std::optional<int> c
         illegalCall();
     }
     int c = drawnColour(colour);
-    int r = static_cast<int>(std::lround(radius));
+    // Rounded half away from zero, as lround does: the sum is exact in double for every
+    // radius a float holds below 32767.5, so its floor is the rounded radius.
+    int r = static_cast<int>(static_cast<double>(radius) + 0.5);
     midpointCircle(r, [&](int x, int y) {
         for (auto [dx, dy] : {Point{x, y}, Point{y, x}}) {
             setPixel(centre.x + dx, centre.y + dy, c);

@@ -22,17 +22,14 @@ namespace {
 constexpr int ExactFractionDigits = 111;
 
 // Writes the exact expansion of the value in scientific form, d.ddd...e±x with every digit,
-// and returns the end of the text. The browser build's library has no floating-point
-// to_chars; its printf writes exact expansions as well.
+// and returns the end of the text. printf writes exact expansions (in the C locale, which the
+// programs never leave). (The standard library's to_chars does the same, but the browser
+// build's library lacks it, and in the terminal program it alone needed the mathematics
+// library loaded at every start, for its rounding mode.)
 const char* exactScientific(float value, char* out, std::size_t size) {
-#ifdef __EMSCRIPTEN__
     const int length =
         std::snprintf(out, size, "%.*e", ExactFractionDigits, static_cast<double>(value));
     return out + std::clamp(length, 0, static_cast<int>(size) - 1);
-#else
-    return std::to_chars(out, out + size, value, std::chars_format::scientific, ExactFractionDigits)
-        .ptr;
-#endif
 }
 
 // The exponent part of the scientific form: "E", the sign, at least two digits.
@@ -145,19 +142,15 @@ DecimalValue scanDecimal(NumberScanner& in) {
 }
 
 // The double nearest to digits "e" power, correctly rounded; false when it lies outside the
-// double range (beyond the largest, or so small that it rounds to zero). The standard library's
-// conversion is independent of the C locale. The browser build's library has no floating-point
-// from_chars; its strtod rounds correctly too, and the text holds no decimal point for the
-// locale to change.
+// double range (beyond the largest, or so small that it rounds to zero). strtod rounds
+// correctly, and the text holds nothing for the C locale to change: digits and an exponent
+// only, no decimal point. (The standard library's from_chars does the same, but the browser
+// build's library lacks it, and in the terminal program it alone needed the mathematics
+// library loaded at every start, for its rounding mode.)
 bool decimalToDouble(const std::string& text, double& magnitude) {
-#ifdef __EMSCRIPTEN__
     errno = 0;
     magnitude = std::strtod(text.c_str(), nullptr);
     return !(errno == ERANGE && (magnitude == 0.0 || std::isinf(magnitude)));
-#else
-    const auto converted = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    return converted.ec != std::errc::result_out_of_range;
-#endif
 }
 
 // The double nearest to the typed value, correctly rounded.

@@ -76,9 +76,20 @@ bool touches(const Line& l, Point p) {
     return false;
 }
 
+// Four times the square of p's distance from the centre: whole numbers to compare with
+// (2 r)^2 for distances r of whole and half pixels.
+long long fourDistanceSquared(Point p, Point centre) {
+    const long long dx = p.x - centre.x;
+    const long long dy = p.y - centre.y;
+    return 4 * (dx * dx + dy * dy);
+}
+
+// Within 1.5 pixels of the ring: radius - 1.5 <= d <= radius + 1.5.
 bool touchesRing(const drawn::Circle& c, Point p) {
-    const double d = std::hypot(p.x - c.centre.x, p.y - c.centre.y);
-    return std::abs(d - c.radius) <= 1.5;
+    const long long d4 = fourDistanceSquared(p, c.centre);
+    const long long outer = 2LL * c.radius + 3;
+    const long long inner = 2LL * c.radius - 3;
+    return d4 <= outer * outer && (inner <= 0 || d4 >= inner * inner);
 }
 
 // A horizontal or vertical stroke, and the cells it takes.
@@ -341,8 +352,8 @@ private:
             if (s.loFree && s.hiFree) {
                 // As long in cells as in pixels, centred where it is.
                 const int centre = cellAlong(floorDiv(s.lo + s.hi, 2));
-                const int count = std::max(
-                    1, static_cast<int>(std::lround(static_cast<double>(s.hi - s.lo + 1) / cell)));
+                // The length in cells rounded half up, in whole numbers.
+                const int count = std::max(1, (2 * (s.hi - s.lo + 1) + cell) / (2 * cell));
                 const int half = count / 2;
                 s.first = centre - half;
                 s.last = centre + half;
@@ -606,10 +617,8 @@ private:
             int lines = std::popcount(unsigned(c.arms | c.heavy));
             for (const Diagonal& d : diagonals_) {
                 for (const Point end : {d.line.from, d.line.to}) {
-                    lines += std::hypot(end.x - circle.centre.x, end.y - circle.centre.y) <=
-                                     circle.radius + 1.5
-                                 ? 1
-                                 : 0;
+                    const long long outer = 2LL * circle.radius + 3; // radius + 1.5
+                    lines += fourDistanceSquared(end, circle.centre) <= outer * outer ? 1 : 0;
                 }
             }
             c = CellShape{};
