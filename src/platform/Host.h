@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Frame.h"
+#include "platform/HostNotice.h"
 #include "platform/Key.h"
 
 #include <chrono>
@@ -28,7 +29,7 @@ struct HostStatus {
 
 // The one narrow interface between the screen services and whatever shows them. A host shows
 // frames, delivers keys and rings the bell; start-up, teardown, resizes and terminal queries are
-// its own business.
+// its own business. The words it shows of its own come from the app (setNotice).
 class Host {
 public:
     using Clock = std::chrono::steady_clock;
@@ -59,6 +60,10 @@ public:
         static_cast<void>(fd);
         static_cast<void>(ready);
     }
+
+    // The sentences of the notice the host shows where it cannot show the screen (a terminal
+    // too small for it), in the program's words. A host that never shows one ignores them.
+    virtual void setNotice(NoticeWriter /*writer*/) {}
 };
 
 } // namespace molveran

@@ -253,7 +253,8 @@ TEST(TerminalFitNotice, CtrlCLeavesAtOnceWithTheTerminalGivenBack) {
     PtyProgram p(program, terminal(24, 70));
     ASSERT_TRUE(p.waitForText("The terminal is too small: 70 x 24.")) << p.screenText();
     EXPECT_TRUE(p.waitForText("This screen needs 80 x 20.")) << p.screenText();
-    EXPECT_TRUE(p.waitForText("The schematic needs 80 x 30.")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("Enlarge the window to 80 x ")) << p.screenText();
+    EXPECT_TRUE(p.waitForText("Keys typed now wait until the screen can be seen."));
     p.type("typed ahead");
     p.type("\x03");
     EXPECT_EQ(p.waitForExit(), 128 + SIGINT);
@@ -265,6 +266,45 @@ TEST(TerminalFitNotice, CtrlCLeavesAtOnceWithTheTerminalGivenBack) {
 // In a terminal that shows pixels, the notice names the size that shows the schematic sharp,
 // from the size of its cells: 640 x 480 pixels in cells of 8 x 16 is 80 x 30, with the last row
 // to spare where the picture is one the terminal scrolls for.
+// The notice says what to do in the terminal it stands in: a window is enlarged (xterm, known
+// by its answer, with the command that opens one large enough), a multiplexer's pane too, and a
+// console, which cannot grow, is left for another terminal.
+TEST(TerminalFitNotice, SaysWhatToDoInEachKindOfTerminal) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string version; // the answer to XTVERSION; empty: none
+        std::string advice;
+    };
+    const Case cases[] = {
+        {"a terminal window", {"TERM=xterm-256color"}, "", "Enlarge the window to 80 x "},
+        {"xterm", {"TERM=xterm"}, "\x1bP>|XTerm(379)\x1b\\", "in xterm: xterm -geometry 80x"},
+        {"tmux",
+         {"TERM=tmux-256color", "TMUX=/tmp/tmux-0/default,1,0"},
+         "",
+         "Enlarge the pane or the window to 80 x "},
+        {"the Linux console",
+         {"TERM=linux"},
+         "",
+         "This console is too small (70 x 24): use a terminal window or"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyProgram::Options o = terminal(24, 70);
+        o.environment = c.environment;
+        if (!c.version.empty()) {
+            PtyProgram::Options::Answers answers;
+            answers.version = c.version;
+            o.answers = answers;
+        }
+        PtyProgram p(program, o);
+        EXPECT_TRUE(p.waitForText(c.advice)) << p.screenText();
+        EXPECT_TRUE(p.waitForText("Ctrl+C leaves.")) << p.screenText();
+        p.type("\x03");
+        EXPECT_EQ(p.waitForExit(), 128 + SIGINT);
+    }
+}
+
 // Too small even for the text screen's picture at half its size (312 x 192 pixels).
 TEST(TerminalFitNotice, ATerminalThatShowsPixelsIsToldTheSizeOfTheSharpPicture) {
     PtyProgram p(program, kittyTerminal(12, 39));

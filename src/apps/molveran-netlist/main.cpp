@@ -24,7 +24,7 @@ constexpr molveran::ProgramText program{
     "transistors' model card, a transient analysis of 40 periods and measurements of\n"
     "the frequency, duty cycle and swing at Out #1:\n"
     "\n"
-    "  molveran-netlist n 12 20 1 | ngspice -b\n"
+    "  molveran-netlist n 9 150 1 | ngspice -b\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n"

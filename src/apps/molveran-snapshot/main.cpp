@@ -44,8 +44,9 @@ constexpr const char* helpHead =
 
 constexpr const char* helpTail =
     "\n"
-    "Example, a 9 V NPN design at 1 kHz with 5 % resistors:\n"
-    "  molveran-snapshot --keys '{Enter}n{Enter}9{Enter}1000{Enter}5{Enter}' --png npn.png\n"
+    "Example, a 9 V NPN design at 150 Hz with 5 % resistors (one that holds: molveran-check\n"
+    "n 9 150 5 simulates it):\n"
+    "  molveran-snapshot --keys '{Enter}n{Enter}9{Enter}150{Enter}5{Enter}' --png npn.png\n"
     "\n"
     "Exit status 0 when the files are written, 1 when one cannot be or the table files are\n"
     "not found, 2 for a bad command line. When the program ends, standard error gives its\n"

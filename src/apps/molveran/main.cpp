@@ -1,5 +1,6 @@
 // molveran in the terminal it is started from.
 
+#include "Notice.h"
 #include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "control/DesignCycle.h"
@@ -15,35 +16,46 @@
 
 namespace {
 
-constexpr molveran::ProgramText program{
-    "molveran",
-    "usage: molveran [--picture=auto|sixel|kitty|iterm2|cells] [--no-summary] [--help]\n"
-    "                [--version]\n"
-    "\n"
-    "Designs a two-transistor astable multivibrator in the terminal it is started from:\n"
-    "answer the four questions of the form (N or P, the supply voltage, the frequency, the\n"
-    "resistor tolerance), and the schematic and the parts list appear.\n"
-    "\n"
-    "The text screen needs a terminal of 80 x 25 (80 x 24 down to 80 x 20 show it with empty\n"
-    "rows left out); the schematic is sharp at 640 x 480 pixels where the terminal shows\n"
-    "images (sixel, kitty, iTerm2) and needs 80 x 30 cells otherwise.\n"
-    "\n"
-    "Keys: ENTER ends every answer; Q then ENTER quits, S then ENTER starts the design over;\n"
-    "Y or N at \"Do you wish to do another\". Ctrl+C at a question shows *Break*, waits for a\n"
-    "key and ends.\n"
-    "\n"
-    "  --picture=MODE  how the schematic is shown: auto (the default) asks the terminal and\n"
-    "                  reads its variables; sixel, kitty or iterm2 send that kind of image;\n"
-    "                  cells draws it with characters. For a terminal recognised wrongly.\n"
-    "  --no-summary    print nothing at the end (by default, once the terminal is given\n"
-    "                  back, every design of the session is printed with its parts list,\n"
-    "                  when standard output is the terminal the program ran in)\n"
-    "  --help          this text\n"
-    "  --version       the version\n"
-    "\n"
-    "Exit status 0 after Q, N or Ctrl+C; 255 after a fatal error (a table file missing or\n"
-    "damaged); 1 when there is no terminal or no table files; 2 for a bad command line.\n"
-    "See molveran(1).\n"};
+// The --help text: the sizes with the figures the terminal host works out, and its notice in
+// the program's words.
+std::string helpText() {
+    return R"(usage: molveran [--picture=auto|sixel|kitty|iterm2|cells] [--no-summary] [--help]
+                [--version]
+
+Designs a two-transistor astable multivibrator in the terminal it is started from:
+answer the four questions of the form (N or P, the supply voltage, the frequency, the
+resistor tolerance), and the schematic and the parts list appear.
+
+)" + molveran::sizesHelp() +
+           R"(
+Ctrl+C at the notice ends the program at once, as an interrupt.
+
+Keys: ENTER ends every answer; Q then ENTER quits, S then ENTER starts the design over;
+Y or N at "Do you wish to do another". Ctrl+C at a question shows *Break*, waits for a
+key and ends.
+
+Example, a 9 V NPN design at 150 Hz with 5 % resistors, which holds:
+  (ENTER)  N (ENTER)  9 (ENTER)  150 (ENTER)  5 (ENTER)
+A warning: not every answer gives a circuit that works. The same at 1 kHz latches,
+both transistors on, and does not oscillate at all:
+  (ENTER)  N (ENTER)  9 (ENTER)  1000 (ENTER)  5 (ENTER)
+molveran-check takes the same answers and says which before you build.
+
+  --picture=MODE  how the schematic is shown: auto (the default) asks the terminal and
+                  reads its variables; sixel, kitty or iterm2 send that kind of image;
+                  cells draws it with characters. For a terminal recognised wrongly.
+  --no-summary    print nothing at the end (by default, once the terminal is given
+                  back, every design of the session is printed with its parts list,
+                  when standard output is the terminal the program ran in)
+  --help          this text
+  --version       the version
+
+Exit status 0 after Q, N, or Ctrl+C at a question and a key; 255 after a fatal error
+(a table file missing or damaged); 1 when there is no terminal or no table files; 2 for
+a bad command line. Ended by Ctrl+C at the notice or by a signal, it gives the terminal
+back and ends by that signal (a shell shows 130 for Ctrl+C). See molveran(1).
+)";
+}
 
 } // namespace
 
@@ -52,12 +64,19 @@ int main(int argc, char** argv) {
     if (!ensureStandardDescriptors()) {
         return 1; // not even standard error could be opened to say so
     }
+    // The help text is made only when asked for: it draws the title screen in memory.
+    ProgramText program{"molveran", ""};
+    std::string help;
     // --picture=MODE, and the options every program answers.
     std::optional<PictureMode> picture;
     bool summary = true;
     constexpr std::string_view pictureOption = "--picture=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            help = helpText();
+            program.help = help;
+        }
         if (auto status = answerStandardOption(program, argument)) {
             return *status;
         }
@@ -92,6 +111,7 @@ int main(int argc, char** argv) {
         std::optional<TerminalHost> host;
         try {
             host.emplace(picture);
+            host->setNotice(molveranNotice);
         } catch (const TerminalUnavailable& e) {
             std::fprintf(stderr, "molveran: %s\n", e.what());
             return 1;

@@ -99,10 +99,10 @@ std::vector<std::uint8_t> unpackIndices(const std::vector<std::uint8_t>& packed,
     return pixels;
 }
 
-// libdeflate's levels, measured on the 640 x 480 schematic (best of many runs on a shared
+// libdeflate's levels, measured on a typical 640 x 480 canvas (best of many runs on a shared
 // machine). Its four colours at 2 bits a pixel: level 6 packs them in 0.3 ms to 3.4 KB, level 8
 // in 0.9 ms to 3.0 KB, level 9 in 1.4 ms to the same 3.0 KB, level 12 (near-optimal parsing)
-// in 35 ms to 2.8 KB; zlib took 6.2 ms for 3.0 KB at its level 9. The schematic area-averaged
+// in 35 ms to 2.8 KB; zlib took 6.2 ms for 3.0 KB at its level 9. The same canvas area-averaged
 // to 616 x 462 in RGB: level 6 in 1.7 ms to 9.0 KB, level 7 in 2.4 ms to 8.2 KB, level 8 in
 // 6.1 ms to 7.8 KB. Each is the last level that buys bytes before the time jumps.
 constexpr int paletteLevel = 8;

@@ -88,19 +88,19 @@ CellArea ScreenRenderer::fewestCells() const {
 }
 
 SizeNotice ScreenRenderer::noticeNow() const {
-    SizeNotice notice;
-    notice.terminal = {terminalColumns_, terminalRows_};
-    notice.needed = pictureNeeds_.value_or(fewestCells());
-    notice.schematic = pictureNeeds_ || canvas_;
-    notice.sharpSchematic = sharpSchematic_;
-    notice.characterSchematic = characterSchematic_;
-    return notice;
+    const TooSmallFacts facts = noticeFacts();
+    return {facts.terminal, writer_(facts)};
 }
 
-void ScreenRenderer::setSchematicSizes(std::optional<CellArea> sharp,
-                                       std::optional<CellArea> characters) {
-    sharpSchematic_ = sharp;
-    characterSchematic_ = characters;
+TooSmallFacts ScreenRenderer::noticeFacts() const {
+    TooSmallFacts facts;
+    facts.terminal = {terminalColumns_, terminalRows_};
+    facts.needed = pictureNeeds_.value_or(fewestCells());
+    facts.shown = canvas_ ? DisplayMode::Graphics : context_.shown;
+    facts.enough = largerOf(facts.needed, context_.alsoNeeded);
+    facts.sharp = context_.sharp;
+    facts.kind = context_.kind;
+    return facts;
 }
 
 std::string ScreenRenderer::render() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace molveran {
@@ -69,9 +70,22 @@ public:
     void setPictureTooSmall(std::optional<CellArea> needs) { pictureNeeds_ = needs; }
     // The rows left out of the grid last shown.
     const RowFit& rowFit() const { return fit_; }
-    // What the notice says of the schematic: the terminal size that shows it sharp in pixels,
-    // and the size that shows it as characters, where known.
-    void setSchematicSizes(std::optional<CellArea> sharp, std::optional<CellArea> characters);
+    // What the notice says beyond the sizes the renderer knows itself: which display is on,
+    // what else this terminal needs (the canvas as it is shown here, while the text screen is
+    // on), the size that shows the canvas sharp, and what the terminal is.
+    struct NoticeContext {
+        DisplayMode shown = DisplayMode::Text;
+        CellArea alsoNeeded;
+        std::optional<CellArea> sharp;
+        TerminalKind kind = TerminalKind::Window;
+
+        bool operator==(const NoticeContext&) const = default;
+    };
+    void setNoticeContext(const NoticeContext& context) { context_ = context; }
+    // What the notice would say of the current grid in this terminal.
+    TooSmallFacts noticeFacts() const;
+    // The notice's words (plainNotice until told).
+    void setNoticeWriter(NoticeWriter writer) { writer_ = std::move(writer); }
 
 private:
     using Pen = TerminalPen;
@@ -148,8 +162,8 @@ private:
     bool noticeShown_ = false;
     SizeNotice notice_;
     RowFit fit_;
-    std::optional<CellArea> sharpSchematic_;
-    std::optional<CellArea> characterSchematic_;
+    NoticeContext context_;
+    NoticeWriter writer_ = plainNotice;
     std::optional<CellArea> pictureNeeds_;
 
     // What is known of the terminal's own state; nullopt when unknown.

@@ -3,17 +3,30 @@
 #include "platform/terminal/VtSequences.h"
 
 #include <algorithm>
+#include <cctype>
+#include <limits>
 #include <sstream>
 
 namespace molveran {
 
 namespace {
 
-// Kept together on one line: it stands for a blank until the lines are made.
+// Kept together on one line: it stands for a blank within a size ("80 x 24") until the lines
+// are made.
 constexpr char unbroken = '\x1f';
 
-std::string sizeText(CellArea a) {
-    return std::to_string(a.columns) + unbroken + 'x' + unbroken + std::to_string(a.rows);
+// The sentence with the blanks of its sizes kept together.
+std::string keptTogether(std::string text) {
+    auto digit = [&](std::size_t i) {
+        return std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    };
+    for (std::size_t i = 0; i + 4 < text.size(); ++i) {
+        if (digit(i) && text.compare(i + 1, 3, " x ") == 0 && digit(i + 4)) {
+            text[i + 1] = unbroken;
+            text[i + 3] = unbroken;
+        }
+    }
+    return text;
 }
 
 // The sentence in lines of at most `width` characters, broken between words; a word longer
@@ -42,51 +55,25 @@ void wrap(const std::string& sentence, int width, std::vector<std::string>& out)
     }
 }
 
-// The notice's sentences, in order, each with how much it is needed: the higher, the longer
-// it stays where the terminal has too few rows for all of them.
-struct Sentence {
-    std::string text;
-    int need;
-};
-
-std::vector<Sentence> sentencesOf(const SizeNotice& n) {
-    std::vector<Sentence> sentences;
-    sentences.push_back({"The terminal is too small: " + sizeText(n.terminal) + ".", 2});
-    if (n.schematic) {
-        sentences.push_back({"The schematic needs " + sizeText(n.needed) + ".", 3});
-    } else {
-        sentences.push_back({"This screen needs " + sizeText(n.needed) + ".", 3});
-        if (n.characterSchematic) {
-            sentences.push_back(
-                {"The schematic needs " + sizeText(*n.characterSchematic) + ".", 1});
-        }
-    }
-    if (n.sharpSchematic) {
-        sentences.push_back({"The schematic is sharp at " + sizeText(*n.sharpSchematic) + ".", 0});
-    }
-    sentences.push_back({"Ctrl+C leaves.", 4});
-    return sentences;
-}
-
 // How the sentences are laid out in lines: a line (or more) each; as many whole ones to a line
 // as fit; or run on word by word.
 enum class Layout { LineEach, Packed, RunOn };
 
 // The sentences of at least this need, laid out in lines of `width`.
-std::vector<std::string> linesOf(const std::vector<Sentence>& sentences, int need, int width,
+std::vector<std::string> linesOf(const std::vector<NoticeSentence>& sentences, int need, int width,
                                  Layout layout) {
     std::vector<std::string> out;
     std::string text;
-    for (const Sentence& s : sentences) {
+    for (const NoticeSentence& s : sentences) {
         if (s.need < need) {
             continue;
         }
         if (layout == Layout::RunOn) {
-            text += (text.empty() ? "" : " ") + s.text;
+            text += (text.empty() ? "" : " ") + keptTogether(s.text);
             continue;
         }
         std::vector<std::string> own;
-        wrap(s.text, width, own);
+        wrap(keptTogether(s.text), width, own);
         if (layout == Layout::Packed && own.size() == 1 && !out.empty() &&
             out.back().size() + 1 + own[0].size() <= static_cast<std::size_t>(width)) {
             out.back() += ' ' + own[0];
@@ -106,15 +93,22 @@ std::vector<std::string> linesOf(const std::vector<Sentence>& sentences, int nee
 } // namespace
 
 std::vector<std::string> SizeNotice::lines(int width) const {
-    return linesOf(sentencesOf(*this), 0, width, Layout::LineEach);
+    return linesOf(sentences, std::numeric_limits<int>::min(), width, Layout::LineEach);
 }
 
 std::vector<std::string> SizeNotice::lines(int width, int rows) const {
-    const std::vector<Sentence> sentences = sentencesOf(*this);
-    std::vector<std::string> out = linesOf(sentences, 0, width, Layout::LineEach);
-    for (int need = 0; static_cast<int>(out.size()) > rows && need <= 4; ++need) {
+    // The needs the sentences have, least first: each in turn is the least that stays.
+    std::vector<int> needs;
+    for (const NoticeSentence& s : sentences) {
+        needs.push_back(s.need);
+    }
+    std::sort(needs.begin(), needs.end());
+    needs.erase(std::unique(needs.begin(), needs.end()), needs.end());
+    std::vector<std::string> out =
+        linesOf(sentences, std::numeric_limits<int>::min(), width, Layout::LineEach);
+    for (std::size_t i = 0; static_cast<int>(out.size()) > rows && i < needs.size(); ++i) {
         for (Layout layout : {Layout::Packed, Layout::RunOn}) {
-            out = linesOf(sentences, need, width, layout);
+            out = linesOf(sentences, needs[i], width, layout);
             if (static_cast<int>(out.size()) <= rows) {
                 break;
             }

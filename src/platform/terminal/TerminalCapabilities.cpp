@@ -277,6 +277,17 @@ bool TerminalCapabilities::sixelDisplayMode() const {
     return std::string_view(version_).starts_with("foot(");
 }
 
+TerminalKind TerminalCapabilities::kind() const {
+    if (environment_.linuxConsole) {
+        return TerminalKind::Console;
+    }
+    if (environment_.multiplexer) {
+        return TerminalKind::Multiplexer;
+    }
+    return std::string_view(version_).starts_with("XTerm(") ? TerminalKind::Xterm
+                                                            : TerminalKind::Window;
+}
+
 PictureMode TerminalCapabilities::pictureMode(std::optional<CellSize> cellSize) const {
     if (chosen_) {
         return *chosen_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HostNotice.h"
 #include "platform/image/ImageScaling.h"
 #include "platform/terminal/PictureMode.h"
 #include "platform/terminal/TerminalReply.h"
@@ -105,6 +106,9 @@ public:
     bool sixelDisplayMode() const;
     // What the terminal answered to XTVERSION, such as "XTerm(379)"; empty without an answer.
     const std::string& version() const { return version_; }
+    // What the terminal is, as far as advice to enlarge it goes: the Linux console, a pane of
+    // a multiplexer, xterm (as it says when asked), or a terminal window of another kind.
+    TerminalKind kind() const;
     // Whether the terminal's own pixel size (TIOCGWINSZ) may be believed.
     bool trustsWindowPixels() const { return !environment_.multiplexer; }
 

@@ -114,6 +114,8 @@ public:
         ready_ = ready ? std::move(ready) : nullptr;
     }
 
+    void setNotice(NoticeWriter writer) { presenter_.setNoticeWriter(std::move(writer)); }
+
     // Keys typed ahead come first: the canvas is encoded and sent only when the program is
     // about to block with nothing typed, since a picture replaced before anyone could look at
     // it costs the most of all that is sent and shows nothing.
@@ -418,6 +420,10 @@ void TerminalHost::setStatus(const HostStatus& status) {
 
 void TerminalHost::watch(int fd, std::function<void()> ready) {
     driver_->watch(fd, std::move(ready));
+}
+
+void TerminalHost::setNotice(NoticeWriter writer) {
+    driver_->setNotice(std::move(writer));
 }
 
 } // namespace molveran

@@ -43,6 +43,7 @@ public:
     void setStatus(const HostStatus& status) override;
     // The descriptor is waited for in the same poll() as the keys and the signals.
     void watch(int fd, std::function<void()> ready) override;
+    void setNotice(NoticeWriter writer) override;
 
 private:
     class Driver;

@@ -183,21 +183,37 @@ TEST(ScreenRendererFit, TooFewRowsThatRepeatShowTheNoticeWithTheSizeNeeded) {
     expectShowsFitted(vt, f, {2, 19, 20, 21, 22});
 }
 
-TEST(ScreenRendererFit, TheNoticeTellsTheSchematicsSizes) {
+// The notice's words come from its writer (the app's, or the plain one), the sizes beyond the
+// screen's own from its context; it is drawn again when what it says changes.
+TEST(ScreenRendererFit, TheNoticeSaysWhatItsWriterMakesOfTheFacts) {
     ScreenRenderer renderer(ColorMode::TrueColor, 24, 70);
-    renderer.setSchematicSizes(CellArea{80, 31}, std::nullopt);
+    renderer.setNoticeContext(
+        {DisplayMode::Text, CellArea{80, 30}, std::nullopt, TerminalKind::Window});
     VtermScreen vt(24, 70);
     vt.write(renderer.render(textCells(titleLike())));
     std::string all = allText(vt);
     EXPECT_NE(all.find("The terminal is too small: 70 x 24."), std::string::npos) << all;
     EXPECT_NE(all.find("This screen needs 80 x 20."), std::string::npos) << all;
-    EXPECT_NE(all.find("The schematic is sharp at 80 x 31."), std::string::npos) << all;
-    // The notice is drawn again when what it says changes.
-    renderer.setSchematicSizes(std::nullopt, CellArea{80, 30});
+    EXPECT_NE(all.find("Enlarge it to 80 x 30 or more."), std::string::npos) << all;
+    EXPECT_NE(all.find("Keys typed now wait until the screen can be seen."), std::string::npos);
+    EXPECT_NE(all.find("Ctrl+C leaves."), std::string::npos) << all;
+
+    std::vector<TooSmallFacts> told;
+    renderer.setNoticeWriter([&](const TooSmallFacts& facts) {
+        told.push_back(facts);
+        return std::vector<NoticeSentence>{
+            {"Sharp at " + sizeText(facts.sharp.value_or(CellArea{})) + ".", 1}};
+    });
+    renderer.setNoticeContext(
+        {DisplayMode::Text, CellArea{40, 16}, CellArea{80, 31}, TerminalKind::Xterm});
     vt.write(renderer.render());
     all = allText(vt);
-    EXPECT_EQ(all.find("sharp"), std::string::npos) << all;
-    EXPECT_NE(all.find("The schematic needs 80 x 30."), std::string::npos) << all;
+    EXPECT_EQ(all.find("too small"), std::string::npos) << all;
+    EXPECT_NE(all.find("Sharp at 80 x 31."), std::string::npos) << all;
+    ASSERT_FALSE(told.empty());
+    const TooSmallFacts expected{{70, 24}, {80, 20},         DisplayMode::Text,
+                                 {80, 20}, CellArea{80, 31}, TerminalKind::Xterm};
+    EXPECT_EQ(told.back(), expected) << "the larger of the needs is the one to advise";
     EXPECT_EQ(renderer.render(), "");
 }
 

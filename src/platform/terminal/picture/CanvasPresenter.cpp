@@ -55,8 +55,22 @@ void CanvasPresenter::sendText() {
 void CanvasPresenter::showText() {
     renderer_.setPictureTooSmall(std::nullopt);
     renderer_.setCells(textCells(*text_));
-    if (!renderer_.fits() && showTextPicture()) {
-        return;
+    if (!renderer_.fits()) {
+        if (showTextPicture()) {
+            return;
+        }
+        // The notice names the smaller of the sizes that show the cells or the picture.
+        const std::optional<CellSize> cell = cellSize();
+        const PictureMode mode = pictureMode(cell);
+        if (mode != PictureMode::Cells && cell) {
+            const CellCount half =
+                cellsFor({textScreenPicture.width / 2, textScreenPicture.height / 2}, *cell,
+                         pictureFor(mode).keepsLastRowFree());
+            const CellArea cells = renderer_.fewestCells();
+            if (half.columns <= cells.columns && half.rows <= cells.rows) {
+                renderer_.setPictureTooSmall(CellArea{half.columns, half.rows});
+            }
+        }
     }
     takePictureAway();
     showCells();
@@ -256,28 +270,43 @@ void CanvasPresenter::takePictureAway() {
     }
 }
 
-// The size that shows the schematic sharp where the terminal shows pixels, else the size of its
-// picture in characters.
-void CanvasPresenter::tellSchematicSizes() {
-    std::optional<CellSize> cell = cellSize();
-    PictureMode mode = pictureMode(cell);
+CellArea CanvasPresenter::cellPictureSize() const {
+    return {CanvasColumns, cellPictureRows_};
+}
+
+// What the notice says beyond the sizes of the screen on display: the size that shows the canvas
+// sharp where the terminal shows pixels, and while the text screen is on, what the canvas will
+// need here (its picture at half size, or its cell picture).
+void CanvasPresenter::tellNoticeContext() {
+    ScreenRenderer::NoticeContext context;
+    context.shown = hasCanvas_ ? DisplayMode::Graphics : DisplayMode::Text;
+    context.kind = capabilities_.kind();
+    const std::optional<CellSize> cell = cellSize();
+    const PictureMode mode = pictureMode(cell);
     if (mode == PictureMode::Cells || !cell) {
         if (hasCanvas_) {
             cellPicture_.update(canvas_);
-            schematicRows_ = cellPicture_.fewestRows();
+            cellPictureRows_ = cellPicture_.fewestRows();
+        } else {
+            context.alsoNeeded = cellPictureSize();
         }
-        renderer_.setSchematicSizes(std::nullopt, CellArea{CanvasColumns, schematicRows_});
-        return;
+    } else {
+        const bool lastRowFree =
+            PixelPicture(mode, capabilities_.sixelDisplayMode()).keepsLastRowFree();
+        const CellCount full = cellsForFullSize(*cell, lastRowFree);
+        context.sharp = CellArea{full.columns, full.rows};
+        if (!hasCanvas_) {
+            const CellCount half = cellsFor(smallestPicture, *cell, lastRowFree);
+            context.alsoNeeded = {half.columns, half.rows};
+        }
     }
-    CellCount full = cellsForFullSize(
-        *cell, PixelPicture(mode, capabilities_.sixelDisplayMode()).keepsLastRowFree());
-    renderer_.setSchematicSizes(CellArea{full.columns, full.rows}, std::nullopt);
+    renderer_.setNoticeContext(context);
 }
 
 void CanvasPresenter::showCells(bool requestSize) {
     noticeUp_ = !renderer_.fits();
     if (noticeUp_) {
-        tellSchematicSizes();
+        tellNoticeContext();
         // Not even with rows left out: ask for the size that shows the screen whole, where
         // the terminal allows that. The notice stands until the terminal is large enough.
         if (requestSize) {

@@ -82,6 +82,11 @@ public:
     void forgetScreen();
 
     const ScreenRenderer& renderer() const { return renderer_; }
+    // The terminal size the canvas's cell picture needs: as few rows as the one last shown
+    // could be shown in (all of the canvas's before one is shown).
+    CellArea cellPictureSize() const;
+    // The notice's words (the renderer's plain ones until told).
+    void setNoticeWriter(NoticeWriter writer) { renderer_.setNoticeWriter(std::move(writer)); }
     // Whether the terminal shows the too-small notice instead of the program's screen.
     bool showsNotice() const { return noticeUp_; }
     const std::optional<PixelPicture>& picture() const { return picture_; }
@@ -105,8 +110,8 @@ private:
     // Shows the renderer's cells, or its notice (asking the terminal to grow for the cells, if
     // `requestSize`).
     void showCells(bool requestSize = true);
-    // Tells the renderer what its notice says of the schematic.
-    void tellSchematicSizes();
+    // Tells the renderer what its notice says beyond the screen on display.
+    void tellNoticeContext();
 
     TerminalOutput& out_;
     const TerminalCapabilities& capabilities_;
@@ -126,7 +131,7 @@ private:
     std::optional<PixelPicture> picture_;
     bool noticeUp_ = false;
     // The fewest rows the canvas's cell picture was last shown in (all of the canvas's before).
-    int schematicRows_ = CanvasRows;
+    int cellPictureRows_ = CanvasRows;
 };
 
 } // namespace molveran

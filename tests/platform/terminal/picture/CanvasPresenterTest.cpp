@@ -109,12 +109,28 @@ TerminalGeometry geometry(int rows, int columns) {
 
 const std::string kittyRemoval = PixelPicture::removal(PictureMode::Kitty);
 
+// A notice that says the facts the presenter found, in a few words of a test's own.
+std::vector<NoticeSentence> factsNotice(const TooSmallFacts& f) {
+    std::vector<NoticeSentence> sentences = {
+        {"The terminal is too small: " + sizeText(f.terminal) + ".", 2},
+        {(f.shown == DisplayMode::Graphics ? "The canvas needs " : "This screen needs ") +
+             sizeText(f.needed) + ".",
+         3}};
+    if (f.sharp) {
+        sentences.push_back({"Sharp at " + sizeText(*f.sharp) + ".", 0});
+    }
+    sentences.push_back({"Ctrl+C leaves.", 5});
+    return sentences;
+}
+
 struct Presenting : testing::Test {
     Recorded out;
     TerminalCapabilities capabilities{kittyEnvironment()};
 
     CanvasPresenter make(TerminalGeometry g) {
-        return CanvasPresenter(out, capabilities, ScreenRenderer(ColorMode::TrueColor), g);
+        ScreenRenderer renderer(ColorMode::TrueColor);
+        renderer.setNoticeWriter(factsNotice);
+        return CanvasPresenter(out, capabilities, std::move(renderer), g);
     }
 };
 
@@ -331,10 +347,13 @@ TEST_F(Presenting, TheNoticeStandsOnlyWhereNothingFitsAndNamesTheSchematicsSize)
     TerminalCapabilities plain{TerminalEnvironment{}};
     out.clear();
     CanvasPresenter cells(out, plain, ScreenRenderer(ColorMode::TrueColor), geometry(24, 70));
+    cells.setNoticeWriter(factsNotice);
     cells.present(textFrame());
     EXPECT_TRUE(cells.showsNotice());
-    EXPECT_NE(out.written().find("The schematic needs 80 x 30."), std::string::npos)
-        << out.written();
+    EXPECT_NE(out.written().find("This screen needs 80 x 2."), std::string::npos) << out.written();
+    // The size to advise holds the canvas's cell picture too.
+    EXPECT_EQ(cells.renderer().noticeFacts().enough, cells.cellPictureSize());
+    EXPECT_EQ(cells.renderer().noticeFacts().kind, TerminalKind::Window);
 }
 
 // Below half the canvas's size the picture's text does not read: the terminal shows the cell
@@ -354,28 +373,28 @@ TEST_F(Presenting, ATerminalTooSmallForAPictureThatReadsShowsTheNoticeOrTheCellP
         {"a row less",
          geometry(14, 80),
          -1,
-         {"The terminal is too small: 80 x 14.", "The schematic needs 40 x 15.",
-          "The schematic is sharp at 80 x 30.", "Ctrl+C leaves."},
+         {"The terminal is too small: 80 x 14.", "The canvas needs 40 x 15.", "Sharp at 80 x 30.",
+          "Ctrl+C leaves."},
          {{30, 80}}},
         {"a column less than half",
          geometry(15, 39),
          -1,
-         {"The schematic needs 40 x 15."},
+         {"The canvas needs 40 x 15."},
          {{30, 80}}},
         {"no picture at all", geometry(1, 1), -1, {"C"}, {{30, 80}}},
         {"a speck",
          geometry(2, 80),
          -1,
-         {"The terminal is too small: 80 x 2. The schematic needs 40 x 15.",
-          "The schematic is sharp at 80 x 30. Ctrl+C leaves."},
+         {"The terminal is too small: 80 x 2. The canvas needs 40 x 15. Sharp at 80 x 30.",
+          "Ctrl+C leaves."},
          {{30, 80}}},
         // 80 x 30 cells of 4 x 6 are 320 x 180 pixels: a picture of 240 x 180.
         {"a tiny font that holds the cell picture", {{30, 80}, CellSize{4, 6}}, 0, {}, {{80, 160}}},
         {"a tiny font too small for the cell picture",
          {{25, 80}, CellSize{4, 6}},
          -1,
-         {"The terminal is too small: 80 x 25.", "The schematic needs 80 x 30.",
-          "The schematic is sharp at 160 x 80.", "Ctrl+C leaves."},
+         {"The terminal is too small: 80 x 25.", "The canvas needs 80 x 30.", "Sharp at 160 x 80.",
+          "Ctrl+C leaves."},
          {{80, 160}}},
     };
     for (const Case& c : cases) {
@@ -466,6 +485,7 @@ TEST_F(Presenting, ASixelLimitBelowThePictureThatReadsGivesTheCellPicture) {
     TerminalCapabilities sixel{env};
     sixel.take({Kind::GraphicsSettings, "?2;0;300;300"});
     CanvasPresenter p(out, sixel, ScreenRenderer(ColorMode::TrueColor), geometry(31, 80));
+    p.setNoticeWriter(factsNotice);
     p.present(fullCanvasFrame());
     p.aboutToWait();
     EXPECT_FALSE(p.picture());
@@ -474,8 +494,7 @@ TEST_F(Presenting, ASixelLimitBelowThePictureThatReadsGivesTheCellPicture) {
     out.clear();
     p.resized(geometry(24, 80));
     EXPECT_TRUE(p.showsNotice());
-    EXPECT_NE(out.written().find("The schematic needs 80 x 30."), std::string::npos)
-        << out.written();
+    EXPECT_NE(out.written().find("The canvas needs 80 x 30."), std::string::npos) << out.written();
     EXPECT_EQ(out.written().find("sharp"), std::string::npos) << out.written();
 }
 
