@@ -4,10 +4,12 @@
 // screen) and the rest is the command string. A string either draws and leaves the pen at a
 // coordinate the mode can hold, or is refused with "Illegal function call" before it draws
 // anything: the report then waits for a key and the program ends with status 255. What it drew
-// is all in the frame's display list: replayed on a fresh canvas, the list gives the same pixels.
+// is all in the frame's display list: replayed on a fresh canvas, the list gives the same pixels,
+// and the terminal's cell picture draws it within its grid.
 
 #include "FuzzCheck.h"
 #include "platform/MemoryHost.h"
+#include "platform/terminal/picture/CellDrawing.h"
 #include "screen/GraphicsCanvas.h"
 #include "screen/ProgramEnd.h"
 #include "screen/TextScreen.h"
@@ -49,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(holds(pen.x) && holds(pen.y), "the pen stays within the mode's coordinates");
         check(test::replayedPixels(screen.frame().drawing) == screen.frame().pixels,
               "the display list replayed gives the pixels drawn");
+        for (const ZigZagRun& z : drawInCells(screen.frame().drawing).zigZags) {
+            check(z.column >= 0 && z.column < CanvasColumns && z.firstRow >= 0 &&
+                      z.lastRow < CanvasRows,
+                  "the cell picture stays in its grid");
+        }
         screen.present();
     } catch (const ProgramEnd& end) {
         check(end.status == 255, "a refused string is a fatal error");

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -24,9 +25,10 @@ constexpr int slantPixels = 3;
 // width of the vertical they zig-zag along.
 constexpr int zigZagStroke = CellHeight;
 constexpr int zigZagWidth = CellWidth;
-// Above this many strokes the lines are drawn without looking at what touches what (a bound
-// on the work for pictures that are not drawings of lines).
-constexpr std::size_t strokeLimit = 4096;
+// Above this many items the lines are drawn without looking at what touches what, each pair
+// of items being looked at (a bound on the work for pictures that are not drawings of a few
+// hundred lines, such as the program's).
+constexpr std::size_t itemLimit = 1024;
 
 int floorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -181,10 +183,12 @@ public:
 
     // Draws what was taken into the cells, over what is there.
     void draw() {
+        look_ = straights_.size() + diagonals_.size() + circles_.size() + dots_.size() <= itemLimit;
         findZigZags();
-        findHeads();
-        const bool look = straights_.size() + diagonals_.size() <= strokeLimit;
-        findFreeEnds(look);
+        if (look_) {
+            findHeads();
+        }
+        findFreeEnds();
         placeStraights();
         findBoxes();
         drawStraights();
@@ -193,7 +197,7 @@ public:
         drawDiagonals();
         drawHeads();
         drawSmallCircles();
-        drawSpecks(look);
+        drawSpecks();
         for (const drawn::Text& t : texts_) {
             if (onGrid(t.row - 1, t.column - 1)) {
                 CellShape& c = out_.at(t.row - 1, t.column - 1);
@@ -297,7 +301,7 @@ private:
     }
 
     // An end is free when it touches no other line and no circle.
-    void findFreeEnds(bool look) {
+    void findFreeEnds() {
         auto touched = [&](Point p, const Straight* self) {
             for (const Straight& s : straights_) {
                 if (&s != self && touches(s.line, p)) {
@@ -313,8 +317,8 @@ private:
                                [&](const drawn::Circle& c) { return touchesRing(c, p); });
         };
         for (Straight& s : straights_) {
-            s.loFree = look && !touched(s.loEnd(), &s);
-            s.hiFree = look && !touched(s.hiEnd(), &s);
+            s.loFree = look_ && !touched(s.loEnd(), &s);
+            s.hiFree = look_ && !touched(s.hiEnd(), &s);
         }
     }
 
@@ -331,7 +335,7 @@ private:
         std::stable_sort(order.begin(), order.end(), [](const Straight* a, const Straight* b) {
             return a->vertical != b->vertical ? a->vertical : a->across < b->across;
         });
-        if (order.size() <= strokeLimit) {
+        if (look_) {
             for (std::size_t j = 0; j < order.size(); ++j) {
                 Straight& b = *order[j];
                 for (std::size_t i = 0; i < j; ++i) {
@@ -401,16 +405,16 @@ private:
     // its low end, +1 at its high end): the line then runs to the edge of the end's cell, where
     // the slant takes it up.
     bool goesOnAslant(const Straight& s, Point end, int way) const {
-        return std::any_of(diagonals_.begin(), diagonals_.end(), [&](const Diagonal& d) {
-            for (const auto& [at, away] :
-                 {std::pair{d.line.from, d.line.step()},
-                  std::pair{d.line.to, Step{-d.line.step().x, -d.line.step().y}}}) {
-                if (chebyshev(at, end) <= 1 && (s.vertical ? away.y : away.x) == way) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return look_ && std::any_of(diagonals_.begin(), diagonals_.end(), [&](const Diagonal& d) {
+                   for (const auto& [at, away] :
+                        {std::pair{d.line.from, d.line.step()},
+                         std::pair{d.line.to, Step{-d.line.step().x, -d.line.step().y}}}) {
+                       if (chebyshev(at, end) <= 1 && (s.vertical ? away.y : away.x) == way) {
+                           return true;
+                       }
+                   }
+                   return false;
+               });
     }
 
     // A stroke that ends on the circle of a box ends on the box's side, whichever cell beside
@@ -480,9 +484,10 @@ private:
 
     void drawBoxes() {
         for (const CellBox& b : boxes_) {
-            for (int row = b.top; row <= b.bottom; ++row) {
-                for (int column = b.left; column <= b.right; ++column) {
-                    if (!onGrid(row, column) || !b.border(row, column)) {
+            for (int row = std::max(b.top, 0); row <= std::min(b.bottom, CanvasRows - 1); ++row) {
+                for (int column = std::max(b.left, 0);
+                     column <= std::min(b.right, CanvasColumns - 1); ++column) {
+                    if (!b.border(row, column)) {
                         continue;
                     }
                     CellShape& c = out_.at(row, column);
@@ -524,10 +529,10 @@ private:
             const int column = columnOf(start.from.x);
             const int startRow = rowOf(start.from.y);
             const bool firstRising = start.step().x * start.step().y < 0;
-            for (int row = top; row <= bottom; ++row) {
-                if (!onGrid(row, column)) {
-                    continue;
-                }
+            if (column < 0 || column >= CanvasColumns || bottom < 0 || top >= CanvasRows) {
+                continue; // off the grid
+            }
+            for (int row = std::max(top, 0); row <= std::min(bottom, CanvasRows - 1); ++row) {
                 CellShape& c = out_.at(row, column);
                 const bool rising = (std::abs(row - startRow) % 2 == 0) == firstRising;
                 c = CellShape{};
@@ -547,7 +552,19 @@ private:
                 continue;
             }
             const Line& l = d.line;
-            for (int k = 0; k <= l.length(); ++k) {
+            // Only its pixels on the canvas.
+            int from = 0;
+            int to = l.length();
+            for (const auto& [start, step, size] :
+                 {std::tuple{l.from.x, l.step().x, CanvasWidth},
+                  std::tuple{l.from.y, l.step().y, CanvasHeight}}) {
+                // start + k * step within 0 to size - 1, step being 1 or -1.
+                const int a = step > 0 ? -start : start - (size - 1);
+                const int b = step > 0 ? size - 1 - start : start;
+                from = std::max(from, a);
+                to = std::min(to, b);
+            }
+            for (int k = from; k <= to; ++k) {
                 const Point p = l.at(k);
                 const int row = rowOf(p.y);
                 const int column = columnOf(p.x);
@@ -575,20 +592,35 @@ private:
         }
     }
 
+    // Where a head may stand: a cell of its slant, or of a circle's outline where only the
+    // outline passes (not where a line joins it).
+    bool mayHoldHead(const Diagonal& d, int row, int column) const {
+        if (!onGrid(row, column)) {
+            return false;
+        }
+        if (std::find(d.slanted.begin(), d.slanted.end(), std::pair{row, column}) !=
+            d.slanted.end()) {
+            return true;
+        }
+        const CellShape& c = out_.at(row, column);
+        const bool side = c.arms == (arm::East | arm::West) || c.arms == (arm::North | arm::South);
+        return onBorder(row, column) && side && c.heavy == 0 && c.mark == CellMark::None;
+    }
+
     void drawHeads() {
         for (const Head& h : heads_) {
             const Diagonal& d = diagonals_[h.diagonal];
+            // In the first cell from the tip on that holds enough of the diagonal and may hold
+            // the head, else at the tip itself.
             int row = rowOf(h.tip.y);
             int column = columnOf(h.tip.x);
-            // In the cell of the slant nearest the tip, else at the tip itself.
-            int best = -1;
-            for (const auto& [r, c] : d.slanted) {
-                const int distance =
-                    std::max(std::abs(r - rowOf(h.tip.y)), std::abs(c - columnOf(h.tip.x)));
-                if (best < 0 || distance < best) {
-                    best = distance;
-                    row = r;
-                    column = c;
+            const bool fromStart = h.tip == d.line.from;
+            for (std::size_t k = 0; k < d.cells.size(); ++k) {
+                const Diagonal::Cell& cell = d.cells[fromStart ? k : d.cells.size() - 1 - k];
+                if (cell.pixels >= slantPixels && mayHoldHead(d, cell.row, cell.column)) {
+                    row = cell.row;
+                    column = cell.column;
+                    break;
                 }
             }
             if (!onGrid(row, column)) {
@@ -596,6 +628,8 @@ private:
             }
             CellShape& c = out_.at(row, column);
             c.rising = c.falling = false;
+            c.arms = 0;
+            c.rounded = false;
             c.mark = CellMark::Head;
             c.head = h.points;
             c.colour = d.line.colour;
@@ -615,10 +649,12 @@ private:
             CellShape& c = out_.at(row, column);
             // How many lines meet here: the arms, and the diagonals that end on the circle.
             int lines = std::popcount(unsigned(c.arms | c.heavy));
-            for (const Diagonal& d : diagonals_) {
-                for (const Point end : {d.line.from, d.line.to}) {
-                    const long long outer = 2LL * circle.radius + 3; // radius + 1.5
-                    lines += fourDistanceSquared(end, circle.centre) <= outer * outer ? 1 : 0;
+            if (look_) {
+                for (const Diagonal& d : diagonals_) {
+                    for (const Point end : {d.line.from, d.line.to}) {
+                        const long long outer = 2LL * circle.radius + 3; // radius + 1.5
+                        lines += fourDistanceSquared(end, circle.centre) <= outer * outer ? 1 : 0;
+                    }
                 }
             }
             c = CellShape{};
@@ -630,11 +666,11 @@ private:
     }
 
     // Pixels set on their own where no line passes.
-    void drawSpecks(bool look) {
+    void drawSpecks() {
         for (const drawn::Dot& p : dots_) {
             const int row = rowOf(p.at.y);
             const int column = columnOf(p.at.x);
-            if (!look || !onGrid(row, column)) {
+            if (!look_ || !onGrid(row, column)) {
                 continue;
             }
             CellShape& c = out_.at(row, column);
@@ -658,6 +694,7 @@ private:
     std::vector<drawn::Text> texts_;
     std::vector<CellBox> boxes_;
     std::vector<Head> heads_;
+    bool look_ = true; // whether what touches what is looked at
     struct Zig {
         Line start;
         int top;

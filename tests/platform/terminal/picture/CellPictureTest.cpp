@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,6 +168,59 @@ INSTANTIATE_TEST_SUITE_P(Strokes, CellDrawingShapes, ::testing::ValuesIn(shapeCa
                              }
                              return name;
                          });
+
+// Lists of every kind of item, far off the canvas too, and long ones: each is drawn in the
+// grid's cells, its zig-zags within the grid, in a moment.
+TEST(CellDrawing, AnyListIsDrawnWithinTheGrid) {
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto point = [&] {
+        return pick(0, 3) == 0 ? Point{pick(-32768, 32767), pick(-32768, 32767)}
+                               : Point{pick(-50, 690), pick(-50, 530)};
+    };
+    for (int round = 0; round < 40; ++round) {
+        DisplayList list;
+        const int items = round < 36 ? pick(1, 300) : 5000;
+        for (int i = 0; i < items; ++i) {
+            const Point p = point();
+            const int length = pick(0, 3) == 0 ? pick(0, 65535) : pick(0, 40);
+            const Point steps[] = {{1, 0}, {0, 1},  {-1, 0}, {0, -1},
+                                   {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+            const Point step = steps[pick(0, 7)];
+            switch (pick(0, 6)) {
+            case 0:
+                list.push_back(Circle{p, pick(0, 3) == 0 ? pick(0, 32767) : pick(0, 30), white});
+                break;
+            case 1:
+                list.push_back(Box{p, point(), white});
+                break;
+            case 2:
+                list.push_back(drawn::Dot{p, white});
+                break;
+            case 3:
+                list.push_back(
+                    Text{pick(1, 30), pick(1, 80), static_cast<std::uint8_t>(pick(0, 255)), 14});
+                break;
+            case 4:
+                list.push_back(Scroll{29});
+                break;
+            default:
+                list.push_back(line(p, {p.x + step.x * length, p.y + step.y * length}));
+                break;
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const CellDrawing d = drawInCells(list);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << round;
+        ASSERT_EQ(d.cells.size(), static_cast<std::size_t>(CanvasColumns * CanvasRows));
+        for (const ZigZagRun& z : d.zigZags) {
+            EXPECT_TRUE(z.column >= 0 && z.column < CanvasColumns && z.firstRow >= 0 &&
+                        z.lastRow < CanvasRows && z.firstRow <= z.lastRow);
+        }
+    }
+}
 
 // ---- Symbol sets ---------------------------------------------------------------------------
 
