@@ -18,10 +18,10 @@ namespace molveran {
 // Turns grids of cells into the bytes that bring a terminal from what it shows to what the grid
 // shows. It remembers what it last sent, so a grid costs only the cells that changed, reached
 // with the shortest cursor moves and colour changes it can find. The grid (the text screen on
-// 80 x 25 cells, or the canvas's cell picture on 80 x 30) stands centred in a larger terminal. A
-// terminal with fewer rows shows it with rows that repeat the row above left out (RowFit); one
-// too small even for that shows a notice of the size needed instead (SizeNotice), until it is
-// large enough again.
+// 80 x 25 cells, or the canvas's cell picture, which comes fitted to the terminal) stands
+// centred in a larger terminal. A terminal with fewer rows shows the text screen with rows that
+// repeat the row above left out (RowFit); one too small even for that shows a notice of the size
+// needed instead (SizeNotice), until it is large enough again.
 //
 // Pure: no terminal is touched here; the caller writes the bytes.
 class ScreenRenderer {

@@ -19,8 +19,8 @@ struct TerminalCell {
     bool operator==(const TerminalCell&) const = default;
 };
 
-// What the renderer shows: 80 columns of cells on `rows` rows (25 for the text screen, 30 for
-// the canvas), row by row, with the palette their colours index and the cursor.
+// What the renderer shows: 80 columns of cells on `rows` rows (25 for the text screen, up to 30
+// for the canvas's picture), row by row, with the palette their colours index and the cursor.
 struct CellGrid {
     int rows = TextRows;
     std::vector<TerminalCell> cells = std::vector<TerminalCell>(TextRows * TextColumns);

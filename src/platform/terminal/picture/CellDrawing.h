@@ -19,8 +19,8 @@ inline constexpr std::uint8_t West = 8;
 // A symbol that stands in a cell for a small whole of the drawing.
 enum class CellMark : std::uint8_t {
     None,
-    Ring,  // a small circle with one line at most: a terminal
-    Dot,   // a small circle where lines meet: a junction
+    Ring,  // a small circle with one line at most
+    Dot,   // a small circle where lines meet
     Speck, // a lone pixel
     Head,  // an arrowhead
 };
@@ -69,9 +69,9 @@ struct ZigZagRun {
 // - a circle at least two cells high is a rounded box whose sides join the lines that reach
 //   it, and the strokes inside it are heavy, apart from its outline; a smaller one is a ring
 //   (a line ends there) or a dot (lines meet there);
-// - a stroke both of whose ends are free (a bar, a plate) is as long in cells as in pixels and
-//   centred where it is, and of two parallel strokes closer than a cell the second takes the
-//   next cell, with the lines that end on it, so both stay apart;
+// - a stroke both of whose ends are free (a short line across another) is as long in cells
+//   as in pixels and centred where it is, and of two parallel strokes closer than a cell the
+//   second takes the next cell, with the lines that end on it, so both stay apart;
 // - a printed character shows as itself.
 // Fills paint no lines: the cells' backgrounds come from the pixels (CellPicture).
 //

@@ -44,7 +44,7 @@ char32_t asciiLines(std::uint8_t arms) {
     if ((arms & vertical) == 0) {
         return U'-';
     }
-    // A vertical line with a line from one side (a plate, a bar) stays a vertical line: the
+    // A vertical line with a line from one side stays a vertical line: the
     // line beside it shows the join.
     if ((arms & vertical) == vertical && (arms & horizontal) != horizontal) {
         return U'|';
