@@ -53,10 +53,13 @@ std::optional<int> answerCommandLine(const ProgramText& program, int argc, char*
     if (auto status = answerStandardOption(program, first)) {
         return status;
     }
-    if (first.starts_with("-")) {
-        return refuseCommandLine(program, "unknown option " + std::string(first));
-    }
-    return refuseCommandLine(program, "unexpected argument " + std::string(first));
+    return refuseArgument(program, first);
+}
+
+int refuseArgument(const ProgramText& program, std::string_view argument) {
+    return refuseCommandLine(
+        program, (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                     std::string(argument));
 }
 
 } // namespace molveran

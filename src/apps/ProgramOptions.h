@@ -25,6 +25,10 @@ std::optional<int> answerStandardOption(const ProgramText& program, std::string_
 // Status 2 after the line "NAME: WHY (NAME --help shows the usage)" on standard error.
 int refuseCommandLine(const ProgramText& program, std::string_view why);
 
+// Status 2 after the line that refuses an argument the program does not know: "unknown option
+// --x" for one that begins with "-", "unexpected argument x" otherwise.
+int refuseArgument(const ProgramText& program, std::string_view argument);
+
 // For a program whose only options are the standard ones: the exit status when the command line
 // is answered (--help, --version) or refused (anything else); nothing for an empty command line.
 std::optional<int> answerCommandLine(const ProgramText& program, int argc, char** argv);

@@ -2,18 +2,21 @@
 
 #include "ProgramData.h"
 #include "ProgramOptions.h"
+#include "SessionSummary.h"
 #include "control/DesignCycle.h"
 #include "platform/window/WindowHost.h"
 
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 constexpr molveran::ProgramText program{
     "molveran-window",
-    "usage: molveran-window [--help] [--version]\n"
+    "usage: molveran-window [--no-summary] [--help] [--version]\n"
     "\n"
     "Designs a two-transistor astable multivibrator in a window of its own: answer the four\n"
     "questions of the form (N or P, the supply voltage, the frequency, the resistor\n"
@@ -25,8 +28,11 @@ constexpr molveran::ProgramText program{
     "Y or N at \"Do you wish to do another\". Ctrl+C at a question shows *Break*, waits for a\n"
     "key and ends. Closing the window ends the program.\n"
     "\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "  --no-summary  print nothing at the end (by default every design of the session\n"
+    "                is printed with its parts list once the window is closed, when\n"
+    "                standard output is the terminal the program was started from)\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
     "\n"
     "MOLVERAN_LOG=FILE appends the window system's and the sound library's own messages to\n"
     "FILE; without it they are not shown.\n"
@@ -39,8 +45,17 @@ constexpr molveran::ProgramText program{
 
 int main(int argc, char** argv) {
     using namespace molveran;
-    if (auto status = answerCommandLine(program, argc, argv)) {
-        return *status;
+    bool summary = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (auto status = answerStandardOption(program, argument)) {
+            return *status;
+        }
+        if (argument == "--no-summary") {
+            summary = false;
+            continue;
+        }
+        return refuseArgument(program, argument);
     }
     const std::optional<std::filesystem::path> data = findProgramData(program);
     if (!data) {
@@ -54,13 +69,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
+    SessionChecks session(*host, nullptr);
     try {
-        status = runProgram(*host, *data);
+        status = runProgram(*host, *data, &session);
     } catch (const std::exception& e) {
+        session.detach();
         host.reset();
         std::fprintf(stderr, "molveran-window: %s\n", e.what());
         return 255;
     }
+    session.detach();
     host.reset();
+    endSession(session, summary, status, false);
     return status;
 }

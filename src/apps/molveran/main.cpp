@@ -3,8 +3,8 @@
 #include "Notice.h"
 #include "ProgramData.h"
 #include "ProgramOptions.h"
+#include "SessionSummary.h"
 #include "control/DesignCycle.h"
-#include "control/SessionChecks.h"
 #include "platform/StandardDescriptors.h"
 #include "platform/terminal/TerminalHost.h"
 
@@ -93,17 +93,12 @@ int main(int argc, char** argv) {
             summary = false;
             continue;
         }
-        return refuseCommandLine(
-            program, (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
-                         std::string(argument));
+        return refuseArgument(program, argument);
     }
     const std::optional<std::filesystem::path> data = findProgramData(program);
     if (!data) {
         return 1;
     }
-    // The session's designs are printed at the end only where the user sees them: in the
-    // terminal the program ran in, not into a file or a pipe that standard output leads to.
-    summary = summary && standardOutputIsTheTerminal();
     int status = 0;
     int signal = 0;
     std::optional<SessionChecks> session;
@@ -124,11 +119,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         session.emplace(*host, nullptr);
-        // However the block is left, the session lets go of the host before it goes.
-        struct Detach {
-            SessionChecks& session;
-            ~Detach() { session.detach(); }
-        } detach{*session};
+        SessionDetach detach{*session};
         try {
             status = runProgram(*host, *data, &*session);
         } catch (const SignalEnd& end) {
@@ -144,12 +135,6 @@ int main(int argc, char** argv) {
     if (signal != 0) {
         endBySignal(signal);
     }
-    // After the terminal is given back: the designs of the session, to copy, when the user
-    // left (Q, N, or Ctrl+C at a question); a fatal error's report stays the last word.
-    summary = summary && status == 0;
-    session->finish(summary);
-    if (summary) {
-        std::fputs(sessionSummary(session->designs(), false).c_str(), stdout);
-    }
+    endSession(*session, summary, status, false);
     return status;
 }

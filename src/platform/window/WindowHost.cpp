@@ -4,6 +4,7 @@
 #include "platform/Deadline.h"
 #include "platform/Utf8.h"
 #include "platform/window/BellSound.h"
+#include "platform/window/DescriptorWatch.h"
 #include "platform/window/FullScreenSwitch.h"
 #include "platform/window/KeyMapping.h"
 #include "platform/window/LibraryLog.h"
@@ -13,6 +14,7 @@
 #include "platform/window/X11WindowWatch.h"
 
 #include <algorithm>
+#include <clocale>
 #include <deque>
 #include <optional>
 #include <string>
@@ -46,6 +48,8 @@ public:
     void present(const Frame& frame);
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline);
     void bell() { bell_.ring(Clock::now()); }
+    void setTitle(const std::string& title);
+    void watch(int fd, std::function<void()> ready);
     RgbImage capture();
     std::uint32_t windowId() const { return SDL_GetWindowID(window_.get()); }
 
@@ -80,6 +84,10 @@ private:
     Stale stale_ = Stale::Picture;
     std::optional<Clock::time_point> lastDraw_;
     Clock::duration refreshInterval_ = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
+
+    // The descriptor watched for the program (Host::watch), and whom to tell.
+    std::optional<DescriptorWatch> descriptorWatch_;
+    std::function<void()> ready_;
 
     std::deque<Key> keys_; // typed and not yet taken
     // The key pressed last types no character (Alt was held): drop the text that follows it.
@@ -139,9 +147,14 @@ WindowHost::Session::Session(Shown shown) {
     }
     openWindow();
     messages_.reset();
+    const Uint32 watchEvent = SDL_RegisterEvents(1);
+    if (watchEvent != static_cast<Uint32>(-1)) {
+        descriptorWatch_.emplace(watchEvent);
+    }
 }
 
 WindowHost::Session::~Session() {
+    descriptorWatch_.reset();
     messages_.emplace();
     texture_.drop();
     renderer_.reset();
@@ -209,6 +222,14 @@ void WindowHost::Session::handle(const SDL_Event& event) {
     if (watch_ && watch_->lost(event)) {
         throw HostClosed{};
     }
+    if (descriptorWatch_ && descriptorWatch_->ready(event)) {
+        // Watched no more; its caller is told.
+        descriptorWatch_->watch(-1);
+        std::function<void()> ready = std::move(ready_);
+        ready_ = nullptr;
+        ready();
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         throw HostClosed{};
@@ -269,6 +290,28 @@ void WindowHost::Session::handle(const SDL_Event& event) {
 void WindowHost::Session::toggleFullScreen() {
     fullScreen_->toggle(window_.get());
     stale_ = Stale::Picture;
+}
+
+void WindowHost::Session::setTitle(const std::string& title) {
+    // The layer converts the title to the process's character set for the X window name and
+    // sets no name at all where a character is missing from it; the program keeps the C
+    // locale, whose characters are ASCII. For the call, its characters are UTF-8's, which has
+    // them all.
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = ctype != nullptr ? ctype : "C";
+    const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window_.get(), title.empty() ? "molveran" : title.c_str());
+    if (utf8) {
+        std::setlocale(LC_CTYPE, before.c_str());
+    }
+}
+
+void WindowHost::Session::watch(int fd, std::function<void()> ready) {
+    if (!descriptorWatch_) {
+        return; // no event left to wake the wait with: nothing is watched
+    }
+    ready_ = ready ? std::move(ready) : nullptr;
+    descriptorWatch_->watch(ready_ ? fd : -1);
 }
 
 bool WindowHost::Session::needsDraw(Clock::time_point now) const {
@@ -426,6 +469,14 @@ std::optional<Key> WindowHost::waitForKey(std::optional<Clock::time_point> deadl
 
 void WindowHost::bell() {
     session_->bell();
+}
+
+void WindowHost::setStatus(const HostStatus& status) {
+    session_->setTitle(status.title);
+}
+
+void WindowHost::watch(int fd, std::function<void()> ready) {
+    session_->watch(fd, std::move(ready));
 }
 
 RgbImage WindowHost::capture() {

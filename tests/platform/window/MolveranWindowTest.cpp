@@ -209,6 +209,19 @@ protected:
         }
     }
 
+    std::string windowName() { return display_->windowTitle(window_); }
+
+    bool waitForName(const std::function<bool(const std::string&)>& wanted) {
+        const auto until = std::chrono::steady_clock::now() + busyMachine;
+        while (!wanted(windowName())) {
+            if (std::chrono::steady_clock::now() >= until) {
+                return false;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
     void typeDesign() {
         press({"Return"});
         for (const char* answer : {"n", "9", "1000", "5"}) {
@@ -249,6 +262,23 @@ TEST_F(MolveranWindow, NAtTheRepeatPromptEndsWithStatusZero) {
     typeDesign();
     expectShows({snapshotToolPicture(designKeys)}, "window-design-before-n");
     type("n");
+    expectExit(0);
+}
+
+TEST_F(MolveranWindow, TheTitleNamesTheDesignShown) {
+    start();
+    expectShows(snapshotPictures(""), "window-title-before-design");
+    EXPECT_EQ(windowName(), "molveran");
+    typeDesign();
+    expectShows({snapshotToolPicture(designKeys)}, "window-design-named");
+    const std::string named = "molveran \u2014 NPN 9 V 1000 Hz 5 %";
+    EXPECT_TRUE(waitForName([&](const std::string& name) { return name.starts_with(named); }))
+        << windowName() << programErrors();
+    type("y");
+    EXPECT_TRUE(waitForName([](const std::string& name) { return name == "molveran"; }))
+        << "the next design's form: " << windowName();
+    type("q");
+    press({"Return"});
     expectExit(0);
 }
 

@@ -319,6 +319,27 @@ bool VirtualDisplay::xdotool(const std::vector<std::string>& arguments) {
     return runCommand(args, {displayVariable()}) == 0;
 }
 
+std::string VirtualDisplay::windowTitle(unsigned long window) {
+    auto* d = static_cast<Display*>(display_);
+    const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, window, name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (type == utf8 && format == 8) {
+            title.assign(reinterpret_cast<const char*>(data), items);
+        }
+        XFree(data);
+    }
+    return title;
+}
+
 RgbImage VirtualDisplay::screenshot(unsigned long window) {
     auto* d = static_cast<Display*>(display_);
     RgbImage shot;

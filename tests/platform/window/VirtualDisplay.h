@@ -72,6 +72,8 @@ public:
 
     // The window's pixels as the server shows them.
     RgbImage screenshot(unsigned long window);
+    // The window's title as window managers read it (_NET_WM_NAME, UTF-8); empty without one.
+    std::string windowTitle(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void requestClose(unsigned long window);
     // Destroys the window from this client, as a window manager's kill command or a script may.

@@ -13,8 +13,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 // The window system's libraries keep some memory to the end of the process, and some of them
 // are unloaded before a leak check could name them, so leak checking is off in this process;
@@ -169,6 +172,40 @@ TEST_F(WindowHostTest, KeyTypedDuringAWaitEndsIt) {
     auto start = Host::Clock::now();
     EXPECT_EQ(host_->waitForKey(start + 5s), Key::character('q'));
     EXPECT_LT(Host::Clock::now() - start, 1s);
+}
+
+// Work done elsewhere wakes the wait once, when its descriptor becomes readable, and not again
+// while the descriptor stays readable; a descriptor watched no more wakes nothing.
+TEST_F(WindowHostTest, AWatchedDescriptorWakesTheWaitOnce) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int calls = 0;
+    std::optional<Host::Clock::time_point> calledAt;
+    host_->watch(fds[0], [&] {
+        ++calls;
+        calledAt = Host::Clock::now();
+    });
+    const auto start = Host::Clock::now();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(write(fds[1], "x", 1), 1);
+    });
+    EXPECT_FALSE(host_->waitForKey(start + 1500ms).has_value());
+    writer.join();
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(calledAt);
+    EXPECT_GE(*calledAt - start, 100ms);
+    EXPECT_LT(*calledAt - start, 1s) << "woken when the descriptor became readable";
+    EXPECT_FALSE(host_->waitForKey(Host::Clock::now() + 200ms).has_value());
+    EXPECT_EQ(calls, 1) << "once only";
+
+    // Watched, then no more: nothing is called.
+    host_->watch(fds[0], [&] { ++calls; });
+    host_->watch(-1, nullptr);
+    EXPECT_FALSE(host_->waitForKey(Host::Clock::now() + 200ms).has_value());
+    EXPECT_EQ(calls, 1);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST_F(WindowHostTest, WindowShowsTextScreenAndCanvasScaledAt4By3) {
