@@ -2,7 +2,9 @@
 // blinking, for the figures of molveran-measure. It draws the title once, as molveran-window
 // shows it at the same size, and then at each change of the cursor's blink (every 8 frames of
 // the 70 Hz display) sends the cursor's rectangle alone, one request to the X server, and
-// nothing else. No toolkit, no renderer: plain Xlib, one thread.
+// nothing else. No toolkit, no renderer: plain Xlib, one thread. And the least memory: the
+// title is kept by the X server (a pixmap it copies from when the window is exposed), and the
+// program holds only the cursor's rectangle, dark and lit.
 
 #include "Snapshot.h"
 #include "platform/BlinkClock.h"
@@ -13,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,20 +59,6 @@ XImage* serverImage(Display* d, const RgbImage& picture) {
     return image;
 }
 
-// The pixels of a rectangle of the picture.
-RgbImage part(const RgbImage& picture, const molveran::PixelRect& r) {
-    RgbImage p;
-    p.width = std::max(r.width, 1);
-    p.height = std::max(r.height, 1);
-    p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
-    for (int y = 0; y < r.height; ++y) {
-        for (int x = 0; x < r.width; ++x) {
-            p.at(x, y) = picture.at(r.x + x, r.y + y);
-        }
-    }
-    return p;
-}
-
 } // namespace
 
 int main() {
@@ -100,8 +89,8 @@ int main() {
         const RgbImage dark = molveran::windowPicture(molveran::renderFrame(frame), width, height);
         cursor = molveran::test::differingRect(lit, dark);
         title = serverImage(d, lit);
-        cursorImages[0] = serverImage(d, part(dark, cursor));
-        cursorImages[1] = serverImage(d, part(lit, cursor));
+        cursorImages[0] = serverImage(d, molveran::test::pictureRect(dark, cursor));
+        cursorImages[1] = serverImage(d, molveran::test::pictureRect(lit, cursor));
     }
     auto putCursor = [&](Window w, GC gc, bool on) {
         XPutImage(d, w, gc, cursorImages[on], 0, 0, cursor.x, cursor.y,
@@ -117,8 +106,18 @@ int main() {
     XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     XSelectInput(d, window, ExposureMask);
-    XMapWindow(d, window);
     GC gc = XCreateGC(d, window, 0, nullptr);
+    // The title on the server; the program's copy goes, and with it the memory it took.
+    const Pixmap shown =
+        XCreatePixmap(d, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                      static_cast<unsigned>(DefaultDepth(d, screen)));
+    XPutImage(d, shown, gc, title, 0, 0, 0, 0, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    XDestroyImage(title);
+    title = nullptr;
+    XSync(d, False);
+    malloc_trim(0);
+    XMapWindow(d, window);
 
     using Clock = molveran::BlinkClock::Clock;
     const molveran::BlinkClock blink(Clock::now());
@@ -130,8 +129,8 @@ int main() {
             XNextEvent(d, &event);
             if (event.type == Expose) {
                 const XExposeEvent& e = event.xexpose;
-                XPutImage(d, window, gc, title, e.x, e.y, e.x, e.y, static_cast<unsigned>(e.width),
-                          static_cast<unsigned>(e.height));
+                XCopyArea(d, shown, window, gc, e.x, e.y, static_cast<unsigned>(e.width),
+                          static_cast<unsigned>(e.height), e.x, e.y);
                 if (!on && cursor.width > 0) {
                     putCursor(window, gc, on);
                 }

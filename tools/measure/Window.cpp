@@ -1,7 +1,8 @@
 // The window section of molveran-measure: molveran-window on an X display, left idle with the
 // cursor blinking at the title's line prompt and then at the repeat prompt (the canvas, where
-// nothing blinks), beside the same program with SDL's GL renderer (SDL_RENDER_DRIVER=opengl)
-// and beside the limit, molveran-cursor-limit (the same title, then only the cursor's rectangle
+// nothing blinks), beside its neighbour, molveran-sdl-surface (the least an SDL program does
+// to show the same title on the window's surface and blink its cursor), and beside the limit,
+// molveran-cursor-limit (the same title kept by the X server, then only the cursor's rectangle
 // at each blink, with Xlib alone). The three are run alternately (A B C A B C ...) and each
 // figure is the median of the runs.
 //
@@ -42,6 +43,7 @@ using molveran::test::VirtualDisplay;
 
 const std::string windowProgram = MOLVERAN_WINDOW_PROGRAM;
 const std::string cursorLimit = MOLVERAN_CURSOR_LIMIT;
+const std::string surfaceProgram = MOLVERAN_SDL_SURFACE;
 const std::string dataDirectory = MOLVERAN_MEASURE_DATA_DIR;
 
 constexpr auto settle = 1s; // after a screen is shown, before its figures count
@@ -215,16 +217,16 @@ std::string medianText(const std::vector<Run>& runs, Figure figure, const char* 
 }
 
 // The rows of the runs; `none` in place of each figure where nothing could run (no display).
-std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>& gl,
+std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>& surface,
                         const std::vector<Run>& limit, int runs, int idleSeconds,
                         const std::string& none = "failed") {
     const std::string idle = std::to_string(idleSeconds) + " s";
     const std::string atTitle = "molveran-window, cursor blinking: ";
     const std::string atRepeat = "molveran-window at the repeat prompt: ";
-    const std::string beside = "SDL's GL renderer";
+    const std::string beside = "the SDL surface program";
     auto row = [&](const std::string& figure, auto value, const char* f) {
         return Row{figure, medianText(software, value, f, none), beside,
-                   medianText(gl, value, f, none)};
+                   medianText(surface, value, f, none)};
     };
     auto cpu = [&](const Run& r) -> std::optional<double> {
         return r.blinking ? std::optional(r.blinking->cpuMs * 10 / idleSeconds) : std::nullopt;
@@ -242,7 +244,7 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
     auto repeatWakeups = [](const Run& r) -> std::optional<double> {
         return r.atRepeatPrompt ? std::optional(r.atRepeatPrompt->wakeups) : std::nullopt;
     };
-    const std::string limitName = "the cursor's rectangle alone (limit)";
+    const std::string limitName = "bare Xlib, the title on the server (limit)";
     auto limitRow = [&](auto value, const char* f) {
         return Row{"", "", limitName, medianText(limit, value, f, none)};
     };
@@ -265,6 +267,20 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
     if (!timesTheLimit.empty()) {
         cpuRow.ours += format(" (%.1f x the limit)", median(timesTheLimit));
     }
+    // Memory as a multiple of the neighbour's, run by run.
+    std::vector<double> timesTheSurface;
+    for (std::size_t i = 0; i < surface.size() && i < software.size(); ++i) {
+        std::optional<double> theirs = memory(surface[i]);
+        std::optional<double> ours = memory(software[i]);
+        if (theirs && ours && *theirs > 0) {
+            timesTheSurface.push_back(*ours / *theirs);
+        }
+    }
+    Row memoryRow =
+        row(atTitle + "resident memory, goal <= 1.2 x the SDL surface program", memory, "%.1f MiB");
+    if (!timesTheSurface.empty()) {
+        memoryRow.ours += format(" (%.2f x)", median(timesTheSurface));
+    }
     return {
         cpuRow,
         limitRow(cpu, "%.0f ms"),
@@ -274,12 +290,12 @@ std::vector<Row> rowsOf(const std::vector<Run>& software, const std::vector<Run>
                             : format("%.0f ms", 2 * median(limitCpu))},
         row(atTitle + "wake-ups a second", perSecond, "%.1f"),
         limitRow(perSecond, "%.1f"),
-        row(atTitle + "resident memory", memory, "%.1f MiB"),
+        memoryRow,
         limitRow(memory, "%.1f MiB"),
         row(atTitle + "threads", threads, "%.0f"),
         limitRow(threads, "%.0f"),
-        row(atRepeat + "wake-ups in " + idle, repeatWakeups, "%.0f"),
-        {"", "", "goal", "0"},
+        {atRepeat + "wake-ups in " + idle, medianText(software, repeatWakeups, "%.0f", none),
+         "goal", "0"},
     };
 }
 
@@ -300,13 +316,12 @@ std::vector<Row> windowRows(const Settings& settings) {
                       noXdotool ? "no xdotool" : "no X display");
     }
     std::fprintf(stderr,
-                 "measuring molveran-window on %s: its own drawing, SDL's GL renderer and the "
-                 "cursor's rectangle alone (%d runs each, alternately, up to 2 x %d s idle "
-                 "a run)...\n",
+                 "measuring molveran-window on %s: itself, the SDL surface program and bare "
+                 "Xlib (%d runs each, alternately, up to 2 x %d s idle a run)...\n",
                  display->displayVariable().c_str(), settings.windowRuns, settings.idleSeconds);
     const Pictures pictures;
     const std::vector<Subject> subjects = {
-        {windowProgram, "", true}, {windowProgram, "opengl", true}, {cursorLimit, "", false}};
+        {windowProgram, "", true}, {surfaceProgram, "", false}, {cursorLimit, "", false}};
     std::vector<std::vector<Run>> runs(subjects.size());
     const auto idle = std::chrono::seconds(settings.idleSeconds);
     for (int i = 0; i < settings.windowRuns; ++i) {

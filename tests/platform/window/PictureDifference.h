@@ -36,4 +36,18 @@ inline PixelRect differingRect(const RgbImage& a, const RgbImage& b) {
     return right < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
+// The pixels of a rectangle of the picture (at least 1 x 1).
+inline RgbImage pictureRect(const RgbImage& picture, const PixelRect& r) {
+    RgbImage p;
+    p.width = std::max(r.width, 1);
+    p.height = std::max(r.height, 1);
+    p.pixels.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            p.at(x, y) = picture.at(r.x + x, r.y + y);
+        }
+    }
+    return p;
+}
+
 } // namespace molveran::test
