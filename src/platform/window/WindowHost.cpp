@@ -8,9 +8,9 @@
 #include "platform/window/FullScreenSwitch.h"
 #include "platform/window/KeyMapping.h"
 #include "platform/window/LibraryLog.h"
-#include "platform/window/PictureTexture.h"
 #include "platform/window/SdlResources.h"
 #include "platform/window/WindowScene.h"
+#include "platform/window/WindowSurface.h"
 #include "platform/window/X11WindowWatch.h"
 
 #include <algorithm>
@@ -66,21 +66,19 @@ private:
         return lastDraw_ ? *lastDraw_ + refreshInterval_ : Clock::time_point::min();
     }
     void draw(Clock::time_point now);
-    void drawWhole();
+    void drawWhole(BlinkPhase phase);
 
     std::optional<LibraryMessages> messages_; // while the layer starts and stops
     std::optional<SdlSubsystem> video_;
     std::optional<X11WindowWatch> watch_; // outlives the window: see X11WindowWatch
     SdlWindow window_;
-    SdlRenderer renderer_;
-    bool drawsInPlace_ = false; // the renderer draws into the window's own pixels
-    PictureTexture texture_;
+    std::optional<WindowSurface> surface_;
     std::optional<FullScreenSwitch> fullScreen_;
     BellSound bell_;
 
     WindowScene scene_;
     BlinkClock blink_{Clock::now()};
-    BlinkPhase textureShows_; // the blink phase that the texture holds
+    BlinkPhase surfaceShows_; // the blink phase that the window's pixels hold
     Stale stale_ = Stale::Picture;
     std::optional<Clock::time_point> lastDraw_;
     Clock::duration refreshInterval_ = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
@@ -104,13 +102,14 @@ WindowHost::Session::Session(Shown shown) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // Drawn in memory and handed to the window system rectangle by rectangle, so that a blink
-    // sends only the cursor (SDL_RENDER_DRIVER, where set, still decides).
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // And handed over directly: the layer would otherwise put the window's pixels through a GL
-    // renderer of its own, which on a machine without a graphics card draws in software too,
-    // with a dozen threads, and has no way to send a part of the window.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The picture is written into the window's own pixels and handed to the window system
+    // rectangle by rectangle, so that a blink sends only the cursor: without a renderer or a
+    // texture, which would each hold the whole picture once more. Where the window system has
+    // such pixels of its own (X11, and the drivers that draw into memory), the layer hands them
+    // over directly; it would otherwise put them through a GL renderer of its own, which on a
+    // machine without a graphics card draws in software too, with a dozen threads, and has no
+    // way to send a part of the window. Elsewhere (Wayland, the console) it provides them
+    // through GL (see openWindow).
 
     // Only the window systems whose display the environment names, then the console's own
     // graphics: left to itself the layer would fall back to drawing into memory that nobody
@@ -156,8 +155,7 @@ WindowHost::Session::Session(Shown shown) {
 WindowHost::Session::~Session() {
     descriptorWatch_.reset();
     messages_.emplace();
-    texture_.drop();
-    renderer_.reset();
+    surface_.reset();
     window_.reset();
     watch_.reset();
     video_.reset();
@@ -188,22 +186,20 @@ void WindowHost::Session::openWindow() {
     }
     SDL_SetWindowMinimumSize(window_.get(), minWidth, minHeight);
 
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) {
-        // A window system without window pixels of its own for the layer to hand over (its
-        // Wayland and console drivers): there it provides them through GL.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    // The window system's own pixels where it has them, handed over directly; SDL's GL
+    // framebuffer elsewhere. Decided before the first surface is asked for: the layer decides
+    // once.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "x11" || drawsOnlyIntoMemory(driver.c_str())) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (!renderer_) {
+    surface_.emplace(window_.get());
+    if (!surface_->take()) {
         throw WindowUnavailable("cannot draw in a window (" + sdlError() + ")");
     }
-    // Made now: making the renderer may have made the window anew.
+    // Made now: the layer's GL framebuffer may have made the window anew.
     watch_.emplace(window_.get());
     fullScreen_.emplace(watch_->windowManaged());
-    SDL_RendererInfo info;
-    drawsInPlace_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr &&
-                    std::string(info.name) == "software";
     learnRefreshRate();
     SDL_StartTextInput();
 }
@@ -276,12 +272,6 @@ void WindowHost::Session::handle(const SDL_Event& event) {
             }
         }
         break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        // The texture is gone with the device's memory: make it anew on the next draw.
-        texture_.drop();
-        stale_ = Stale::Picture;
-        break;
     default:
         break;
     }
@@ -315,66 +305,42 @@ void WindowHost::Session::watch(int fd, std::function<void()> ready) {
 }
 
 bool WindowHost::Session::needsDraw(Clock::time_point now) const {
-    return stale_ != Stale::Nothing || scene_.shownPhase(blink_.phase(now)) != textureShows_;
+    return stale_ != Stale::Nothing || scene_.shownPhase(blink_.phase(now)) != surfaceShows_;
 }
 
-void WindowHost::Session::drawWhole() {
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
+void WindowHost::Session::drawWhole(BlinkPhase phase) {
+    surface_->clear();
     const PictureArea& area = scene_.area();
-    if (texture_.get() != nullptr) {
-        SDL_Rect target{area.x, area.y, area.width, area.height};
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-    }
-    SDL_RenderPresent(renderer_.get());
+    scene_.paint(phase, [&](const PicturePatch& band) { surface_->put(band, area.x, area.y); });
+    surface_->show();
 }
 
 void WindowHost::Session::draw(Clock::time_point now) {
-    // The drawable's size is read at every draw: after a change of size or of full screen the
-    // window system may or may not have given the window the size asked for.
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    if (scene_.setDrawable(width, height)) {
+    // The surface and its size are taken at every draw: after a change of size or of full
+    // screen the window system may or may not have given the window the size asked for, and
+    // the layer makes the surface anew for a new size.
+    if (!surface_->take()) {
+        return; // no pixels to draw in now (the window is being remade): the next draw
+    }
+    if (scene_.setDrawable(surface_->width(), surface_->height())) {
         stale_ = Stale::Picture;
     }
     const BlinkPhase phase = scene_.shownPhase(blink_.phase(now));
-    const std::vector<PicturePatch>* patches = nullptr;
-    if (stale_ == Stale::Picture || texture_.get() == nullptr) {
-        texture_.load(renderer_.get(), scene_.picture(phase));
-        stale_ = Stale::Picture;
-    } else if (phase != textureShows_) {
-        patches = &scene_.blinkPatches(phase);
-        for (const PicturePatch& patch : *patches) {
-            if (!texture_.patch(patch)) { // then the whole picture
-                patches = nullptr;
-                texture_.load(renderer_.get(), scene_.picture(phase));
-                stale_ = Stale::Picture;
-                break;
-            }
-        }
-    }
-    textureShows_ = phase;
-    lastDraw_ = now;
-
-    if (stale_ != Stale::Nothing || !drawsInPlace_ || patches == nullptr) {
-        drawWhole();
-    } else {
+    if (stale_ != Stale::Nothing) {
+        drawWhole(phase);
+    } else if (phase != surfaceShows_) {
         // Only the patches, and only they are handed to the window system.
         const PictureArea& area = scene_.area();
         std::vector<SDL_Rect> rects;
-        for (const PicturePatch& patch : *patches) {
-            SDL_Rect from{patch.rect.x, patch.rect.y, patch.rect.width, patch.rect.height};
-            SDL_Rect to{area.x + from.x, area.y + from.y, from.w, from.h};
-            SDL_RenderCopy(renderer_.get(), texture_.get(), &from, &to);
-            rects.push_back(to);
+        for (const PicturePatch& patch : scene_.blinkPatches(phase)) {
+            surface_->put(patch, area.x, area.y);
+            rects.push_back({area.x + patch.rect.x, area.y + patch.rect.y, patch.rect.width,
+                             patch.rect.height});
         }
-        SDL_RenderFlush(renderer_.get());
-        if (!rects.empty()) {
-            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(),
-                                         static_cast<int>(rects.size()));
-        }
+        surface_->show(rects);
     }
+    surfaceShows_ = phase;
+    lastDraw_ = now;
     stale_ = Stale::Nothing;
 }
 
@@ -430,29 +396,7 @@ RgbImage WindowHost::Session::capture() {
     if (needsDraw(now)) {
         draw(now);
     }
-    if (!drawsInPlace_) {
-        // What was presented is gone from the renderer's buffer: draw it once more to read it.
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer_.get());
-        const PictureArea& area = scene_.area();
-        SDL_Rect target{area.x, area.y, area.width, area.height};
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-    }
-    RgbImage image;
-    SDL_GetRendererOutputSize(renderer_.get(), &image.width, &image.height);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.width) * image.height * 3);
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB24, bytes.data(),
-                             image.width * 3) != 0) {
-        throw std::runtime_error("cannot read the window back (" + sdlError() + ")");
-    }
-    if (!drawsInPlace_) {
-        SDL_RenderPresent(renderer_.get());
-    }
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = Rgb{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
-    }
-    return image;
+    return surface_->read();
 }
 
 WindowHost::WindowHost(Shown shown) : session_(std::make_unique<Session>(shown)) {}

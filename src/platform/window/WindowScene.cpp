@@ -65,6 +65,17 @@ RgbImage WindowScene::picture(BlinkPhase phase) const {
     return scaleSharp(renderFrame(litFrame(frame_, phase)), area_.width, area_.height);
 }
 
+void WindowScene::paint(BlinkPhase phase,
+                        const std::function<void(const PicturePatch&)>& put) const {
+    const IndexedImage lit = renderFrame(litFrame(frame_, phase));
+    // 64 rows of a 1280-pixel area are 240 KB of pixels at a time.
+    constexpr int bandRows = 64;
+    for (int y = 0; y < area_.height; y += bandRows) {
+        const PixelRect band{0, y, area_.width, std::min(bandRows, area_.height - y)};
+        put({band, scaleSharp(lit, area_.width, area_.height, band)});
+    }
+}
+
 std::vector<PixelRect> WindowScene::blinkingRects() const {
     std::vector<PixelRect> rects;
     for (const PixelRect& cell : blinkingCells(frame_)) {

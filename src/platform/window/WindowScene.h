@@ -6,6 +6,7 @@
 #include "platform/window/PictureArea.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace molveran {
@@ -37,6 +38,9 @@ public:
 
     // The picture area's pixels in the phase.
     RgbImage picture(BlinkPhase phase) const;
+    // The same handed over in bands of rows, each a patch, so that no picture of the whole area
+    // is held at once.
+    void paint(BlinkPhase phase, const std::function<void(const PicturePatch&)>& put) const;
 
     // The pieces of the picture that blinking changes (the cursor's cell, the cells of
     // blinking characters), as they are in the phase. Worked out once per phase and frame.

@@ -1,6 +1,6 @@
 #pragma once
 
-// A WindowHost on SDL's offscreen driver, drawing in software, and the events a window system
+// A WindowHost on SDL's offscreen driver, drawing into memory, and the events a window system
 // would send it. Skipped where SDL cannot make such a window.
 
 #include "platform/window/WindowHost.h"
@@ -19,9 +19,6 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The offscreen driver's GL surfaces keep the size they were made with; drawing in
-        // software follows the window's size as a real window system does.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
     }
 
     void SetUp() override {

@@ -63,7 +63,7 @@ protected:
     RgbImage expected(const Frame& frame) {
         int width = 0;
         int height = 0;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(window()), &width, &height);
+        SDL_GetWindowSizeInPixels(window(), &width, &height);
         return windowPicture(renderFrame(frame), width, height);
     }
 };
@@ -273,7 +273,7 @@ TEST_F(WindowHostTest, ABlinkRedrawsOnlyTheCursorsRectangle) {
     // The cursor's cell in the window.
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window()), &width, &height);
+    SDL_GetWindowSizeInPixels(window(), &width, &height);
     const PictureArea area = pictureArea(width, height);
     PixelRect cell = scaledRect({27 * 8, 4 * 16, 8, 16}, 640, 400, area.width, area.height);
     cell.x += area.x;
