@@ -172,7 +172,7 @@ void PixelPicture::prepare(const Frame& frame, int terminalRows, int terminalCol
         return;
     }
     if (!prepared_) {
-        prepared_.emplace();
+        prepared_ = Prepared{};
     }
     prepared_->placement = *place;
     prepared_->cell = cell;
