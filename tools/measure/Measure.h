@@ -65,5 +65,7 @@ std::vector<Row> pictureRows(const Settings& settings); // Pictures.cpp
 // From the Enter that accepts the last answer to the whole picture, sixel, kitty and cells,
 // beside the refresh hold plus the picture made alone.
 std::vector<Row> enterRows(const Settings& settings); // Enter.cpp
+// The web page's bytes to its first frame and the time to it, beside a minimal canvas page.
+std::vector<Row> pageRows(const Settings& settings); // Page.cpp
 
 } // namespace measure

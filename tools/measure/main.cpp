@@ -16,7 +16,9 @@
 //   - the canvas as a sixel, a PNG (kitty, iTerm2) and the cell picture, beside img2sixel,
 //     zopflipng and chafa -f symbols run on a PNG of the same canvas (Pictures.cpp);
 //   - molveran-window on an X display, idle with the cursor blinking and at the repeat prompt,
-//     beside the same program drawing through SDL's GL renderer (Window.cpp).
+//     beside the same program drawing through SDL's GL renderer (Window.cpp);
+//   - the web page's bytes to its first frame and the time to it, beside a minimal canvas page
+//     (Page.cpp, with page.mjs in headless Chromium).
 //
 // Subjects that stand beside each other are run alternately (A B A B ...), so that drift on a
 // shared machine falls on each alike.
@@ -24,9 +26,9 @@
 //   molveran-measure [--runs N] [--idle-seconds S] [--designs N] [--window-runs N]
 //                    [--only SECTION] [--markdown]
 //
-// --only runs one section of the table: terminal, pictures or window; or startup, the start-up
-// times alone (rows of the terminal section, for work on start-up). The window's subjects have
-// runs of their own (5 unless told), as each run waits 2 x S seconds.
+// --only runs one section of the table: terminal, pictures, enter, window or page; or startup, the
+// start-up times alone (rows of the terminal section, for work on start-up). The window's subjects
+// have runs of their own (5 unless told), as each run waits 2 x S seconds.
 //
 // The programs are found beside this tool's build; the neighbours on PATH: dialog, img2sixel
 // (Debian's libsixel-bin), zopflipng (zopfli), chafa, and ImageMagick's convert to decode
@@ -476,7 +478,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "usage: molveran-measure [--runs N] [--idle-seconds S] "
                                  "[--designs N] [--window-runs N] "
-                                 "[--only terminal|startup|pictures|enter|window] "
+                                 "[--only terminal|startup|pictures|enter|window|page] "
                                  "[--markdown]\n");
             return a == "--help" ? 0 : 2;
         }
@@ -486,11 +488,10 @@ int main(int argc, char** argv) {
         std::vector<Row> (*rows)(const measure::Settings&);
         bool partOfAnother; // run alone only (--only), its rows being another section's too
     };
-    const std::vector<Section> sections = {{"terminal", terminalRows, false},
-                                           {"startup", startupRows, true},
-                                           {"pictures", measure::pictureRows, false},
-                                           {"enter", measure::enterRows, false},
-                                           {"window", measure::windowRows, false}};
+    const std::vector<Section> sections = {
+        {"terminal", terminalRows, false},         {"startup", startupRows, true},
+        {"pictures", measure::pictureRows, false}, {"enter", measure::enterRows, false},
+        {"window", measure::windowRows, false},    {"page", measure::pageRows, false}};
     std::vector<Row> rows;
     bool known = only.empty();
     for (const auto& [name, measureSection, partOfAnother] : sections) {
