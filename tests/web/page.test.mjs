@@ -617,6 +617,35 @@ describe("the page", { concurrency: false }, () => {
         assert.deepEqual([end.exitStatus, end.ended], [0, true]);
     });
 
+    it("types on a phone: a tap brings up the keyboard, its text and the row of keys arrive",
+       async () => {
+        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                                 hasTouch: true });
+        await open();
+        await page.evaluate(() => document.activeElement.blur());
+        await page.tap("#screen");
+        assert.equal(await page.evaluate(() => document.activeElement.id), "keyboard");
+        const shown = await page.evaluate(() => ({
+            row: getComputedStyle(document.getElementById("touch-keys")).display,
+            mirror: getComputedStyle(document.getElementById("mirror")).position,
+        }));
+        assert.deepEqual(shown, { row: "flex", mirror: "static" });
+        // A touch keyboard sends text without the key events of a real keyboard.
+        await page.tap('#touch-keys [data-key="Enter"]');
+        await settled();
+        await page.keyboard.sendCharacter("n");
+        await page.tap('#touch-keys [data-key="Enter"]');
+        await settled();
+        await page.keyboard.sendCharacter("9");
+        await page.tap('#touch-keys [data-key="Backspace"]');
+        await page.keyboard.sendCharacter("12");
+        await page.tap('#touch-keys [data-key="Enter"]');
+        await settled();
+        await expectPicture("{Enter}n{Enter}12{Enter}");
+        assert.equal(await page.evaluate(() => document.getElementById("keyboard").value), "");
+        await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1 });
+    });
+
     it("links to where the designs hold, a page of its own with the map", async () => {
         await open();
         const link = await page.$eval("#about a", (a) => a.href);
