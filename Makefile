@@ -38,8 +38,9 @@ test: build web-test-setup
 	@MOLVERAN_WEB_TESTS=required ctest --preset $(PRESET)
 
 # The program as a web page, compiled with Emscripten: build/web holds index.html, molveran.js
-# and molveran.wasm, nothing else, and works from any static file host. Only the page is built:
-# its tests are built by `make test` (web-test-setup).
+# and molveran.wasm, the page on where the designs hold with its map, a favicon, and each text
+# file compressed beside itself (.br, .gz); it works from any static file host. Only the page is
+# built: its tests are built by `make test` (web-test-setup).
 web:
 	@scripts/install-deps web
 	@cmake --preset web >/dev/null
