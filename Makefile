@@ -44,7 +44,7 @@ test: build web-test-setup
 web:
 	@scripts/install-deps web
 	@cmake --preset web >/dev/null
-	@$(call build-quietly,web,molveran-web)
+	@$(call build-quietly,web,molveran-web-page)
 
 # Serves the page on this machine only, each file compressed where the browser takes it
 # (scripts/serve-web); PORT=8001 for another port.
