@@ -2,6 +2,7 @@
 
 #include "design/DesignRecord.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,13 @@ class PendingCheck {
 public:
     virtual ~PendingCheck() = default;
 
-    // Becomes readable when the check has finished: a host's wait watches it (Host::watch).
+    // Becomes readable when the check has something to say: a host's wait watches it
+    // (Host::watch); -1 once the check has finished.
     virtual int descriptor() const = 0;
-    // The verdict once the descriptor is readable; nullopt while the check still runs.
+    // When take() must be asked even if the descriptor has said nothing (the check's bound).
+    virtual std::optional<std::chrono::steady_clock::time_point> deadline() const = 0;
+    // Takes what the check has to say, without waiting: the verdict once it has finished,
+    // nullopt while it still runs.
     virtual std::optional<DesignVerdict> take() = 0;
     // Waits for the verdict (the check is bounded in time).
     virtual DesignVerdict wait() = 0;

@@ -58,7 +58,7 @@ SessionChecks::~SessionChecks() {
 
 void SessionChecks::detach() {
     if (host_ != nullptr && pending_) {
-        host_->watch(-1, nullptr);
+        host_->watch(-1, std::nullopt, nullptr);
     }
     host_ = nullptr;
 }
@@ -70,7 +70,7 @@ void SessionChecks::designShown(const DesignRecord& design) {
     }
     if (checker_ != nullptr) {
         pending_ = checker_->start(design);
-        host_->watch(pending_->descriptor(), [this] { verdictReady(); });
+        awaitVerdict();
     }
     showStatus();
 }
@@ -81,7 +81,7 @@ void SessionChecks::designLeft() {
     }
     if (pending_) {
         // Typed over before its check ended: it is cancelled, and no verdict of it will show.
-        host_->watch(-1, nullptr);
+        host_->watch(-1, std::nullopt, nullptr);
         pending_.reset();
         designs_.back().cancelled = true;
     }
@@ -92,15 +92,21 @@ void SessionChecks::verdictReady() {
     if (!pending_ || host_ == nullptr) {
         return;
     }
-    std::optional<DesignVerdict> verdict = pending_->take();
-    if (!verdict) {
-        // Woken early: the check still runs.
-        host_->watch(pending_->descriptor(), [this] { verdictReady(); });
+    awaitVerdict();
+    if (!pending_) {
+        showStatus();
+    }
+}
+
+void SessionChecks::awaitVerdict() {
+    // What the check has to say now (one that could not even start has finished already);
+    // while it runs, the host's wait wakes for it.
+    if (std::optional<DesignVerdict> verdict = pending_->take()) {
+        pending_.reset();
+        designs_.back().verdict = std::move(verdict);
         return;
     }
-    pending_.reset();
-    designs_.back().verdict = std::move(verdict);
-    showStatus();
+    host_->watch(pending_->descriptor(), pending_->deadline(), [this] { verdictReady(); });
 }
 
 void SessionChecks::showStatus() {

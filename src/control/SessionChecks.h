@@ -45,6 +45,7 @@ public:
 
 private:
     void verdictReady();
+    void awaitVerdict();
     void showStatus();
 
     Host* host_; // null once detached

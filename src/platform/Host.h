@@ -50,14 +50,16 @@ public:
     virtual void setStatus(const HostStatus& status) { static_cast<void>(status); }
 
     // Work done elsewhere (a child process) that the program waits for without waiting: `ready`
-    // is called once, from inside a later waitForKey, when `fd` can be read or is hung up, and
-    // the descriptor is then no longer watched. One descriptor at a time: another call replaces
-    // it, and an empty `ready` stops watching. `ready` may call setStatus and watch, nothing
-    // else of the host. The wait still blocks: it wakes for the descriptor as for a key. A host
-    // that cannot watch descriptors (the page) never calls `ready`; by default nothing is
-    // watched.
-    virtual void watch(int fd, std::function<void()> ready) {
+    // is called once, from inside a later waitForKey, when `fd` can be read or is hung up, or
+    // when `wakeBy` has passed (whichever comes first), and nothing is watched then. One watch
+    // at a time: another call replaces it, and an empty `ready` stops watching. `ready` may
+    // call setStatus and watch, nothing else of the host. The wait still blocks: it wakes for
+    // the descriptor as for a key. A host that cannot watch descriptors (the page) never calls
+    // `ready`; by default nothing is watched.
+    virtual void watch(int fd, std::optional<Clock::time_point> wakeBy,
+                       std::function<void()> ready) {
         static_cast<void>(fd);
+        static_cast<void>(wakeBy);
         static_cast<void>(ready);
     }
 

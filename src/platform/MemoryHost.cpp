@@ -40,19 +40,23 @@ void MemoryHost::present(const Frame& frame) {
     }
 }
 
-void MemoryHost::watch(int fd, std::function<void()> ready) {
+void MemoryHost::watch(int fd, std::optional<Clock::time_point> wakeBy,
+                       std::function<void()> ready) {
     watched_ = ready ? fd : -1;
+    wakeBy_ = ready ? wakeBy : std::nullopt;
     ready_ = ready ? std::move(ready) : nullptr;
 }
 
 void MemoryHost::callReady() {
-    if (watched_ < 0) {
+    if (!ready_) {
         return;
     }
     pollfd p{watched_, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0 && p.revents != 0) {
+    const bool readable = watched_ >= 0 && poll(&p, 1, 0) > 0 && p.revents != 0;
+    if (readable || (wakeBy_ && Clock::now() >= *wakeBy_)) {
         std::function<void()> ready = std::move(ready_);
         watched_ = -1;
+        wakeBy_.reset();
         ready_ = nullptr;
         ready();
     }

@@ -39,8 +39,10 @@ public:
     void bell() override { ++bells_; }
     void setStatus(const HostStatus& status) override { statuses_.push_back(status); }
     // The descriptor is looked at each time the program waits for a key, before a key is
-    // taken: a test that makes it readable sees `ready` called at the program's next wait.
-    void watch(int fd, std::function<void()> ready) override;
+    // taken: a test that makes it readable sees `ready` called at the program's next wait, as
+    // does one whose `wakeBy` has passed by then.
+    void watch(int fd, std::optional<Clock::time_point> wakeBy,
+               std::function<void()> ready) override;
 
     // The last frame presented; only the part that its mode shows is current.
     const Frame& lastFrame() const { return last_; }
@@ -64,6 +66,7 @@ private:
     bool closeAtEnd_ = false;
     std::vector<HostStatus> statuses_;
     int watched_ = -1;
+    std::optional<Clock::time_point> wakeBy_;
     std::function<void()> ready_;
 
     void callReady();

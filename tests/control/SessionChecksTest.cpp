@@ -10,11 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace molveran {
 namespace {
+
+using namespace std::chrono_literals;
 
 // A checker whose checks end when the test says so (or at once): each check is a pipe whose
 // write end the test holds.
@@ -26,6 +29,8 @@ public:
         FileDescriptor writeEnd;
         bool cancelled = false;
         bool waited = false;
+        bool signalled = false; // its descriptor was made readable
+        bool closed = false;    // the session let go of it
     };
 
     class Pending : public PendingCheck {
@@ -34,12 +39,20 @@ public:
             : owner_(owner), index_(index), readEnd_(readEnd) {}
         ~Pending() override {
             Check& check = owner_.checks[index_];
+            check.closed = true;
             if (!finished_) {
                 check.cancelled = true;
             }
         }
         int descriptor() const override { return readEnd_.get(); }
+        std::optional<std::chrono::steady_clock::time_point> deadline() const override {
+            return owner_.deadline;
+        }
         std::optional<DesignVerdict> take() override {
+            if (owner_.deadline && std::chrono::steady_clock::now() >= *owner_.deadline) {
+                finished_ = true;
+                return DesignVerdict{false, "did not finish", "did not finish", "", ""};
+            }
             char byte = 0;
             if (::read(readEnd_.get(), &byte, 1) != 1) {
                 return std::nullopt;
@@ -77,13 +90,16 @@ public:
 
     // The check ends: its descriptor becomes readable.
     void finish(std::size_t index) {
-        if (!checks[index].cancelled) {
-            EXPECT_EQ(::write(checks[index].writeEnd.get(), "x", 1), 1);
+        Check& check = checks[index];
+        if (!check.closed && !check.signalled) {
+            check.signalled = true;
+            EXPECT_EQ(::write(check.writeEnd.get(), "x", 1), 1);
         }
     }
 
     std::vector<Check> checks;
     bool finishAtOnce = true;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 class SessionChecksTest : public ::testing::Test {
@@ -111,6 +127,13 @@ protected:
 };
 
 TEST_F(SessionChecksTest, TheTitleSaysTheDesignThenItsVerdictOnceTheCheckHasEnded) {
+    checker.finishAtOnce = false;
+    // The check ends while the parts list is printed, after it was started.
+    host.onPresent = [&](const Frame&) {
+        if (checker.checks.size() == 1) {
+            checker.finish(0);
+        }
+    };
     host.type("\r").type("n\r9\r150\r5\r").pause().type("n");
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(checker.checks.size(), 1u);
@@ -123,6 +146,34 @@ TEST_F(SessionChecksTest, TheTitleSaysTheDesignThenItsVerdictOnceTheCheckHasEnde
     EXPECT_EQ(host.watched(), -1);
     ASSERT_EQ(session.designs().size(), 1u);
     EXPECT_EQ(session.designs()[0].verdict, checker.checks[0].verdict);
+}
+
+TEST_F(SessionChecksTest, ACheckThatHasEndedAtOnceNeedsNoWatch) {
+    host.type("\r").type("n\r9\r150\r5\r").pause().type("n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(titles(), (std::vector<std::string>{
+                            "molveran \u2014 NPN 9 V 150 Hz 5 %: verdict 1",
+                        }));
+    EXPECT_EQ(host.watched(), -1);
+}
+
+TEST_F(SessionChecksTest, ACheckPastItsDeadlineIsAskedAtTheNextWait) {
+    checker.finishAtOnce = false;
+    checker.deadline = std::chrono::steady_clock::now() + 20ms;
+    // The deadline passes while the parts list is printed; the descriptor never says anything.
+    bool slept = false;
+    host.onPresent = [&](const Frame&) {
+        if (checker.checks.size() == 1 && !slept) {
+            slept = true;
+            std::this_thread::sleep_for(30ms);
+        }
+    };
+    host.type("\r").type("n\r9\r150\r5\r").pause().type("n");
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(session.designs().size(), 1u);
+    ASSERT_TRUE(session.designs()[0].verdict);
+    EXPECT_EQ(session.designs()[0].verdict->brief, "did not finish");
+    EXPECT_EQ(host.statuses().back().title, "molveran \u2014 NPN 9 V 150 Hz 5 %: did not finish");
 }
 
 TEST_F(SessionChecksTest, ADesignTypedOverBeforeItsCheckEndsShowsNoVerdict) {

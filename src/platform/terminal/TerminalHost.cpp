@@ -109,8 +109,9 @@ public:
         }
     }
 
-    void watch(int fd, std::function<void()> ready) {
+    void watch(int fd, std::optional<Clock::time_point> wakeBy, std::function<void()> ready) {
         watchedFd_ = ready ? fd : -1;
+        watchBy_ = ready ? wakeBy : std::nullopt;
         ready_ = ready ? std::move(ready) : nullptr;
     }
 
@@ -143,13 +144,15 @@ public:
             // or the bell that waits is due, whichever comes first.
             auto wake =
                 earliest(earliest(earliest(deadline, decoder_.deadline()), hold), bells_.due());
+            wake = earliest(wake, watchBy_);
             pollfd fds[3] = {
                 {session_.fd(), POLLIN, 0}, {signals_.fd(), POLLIN, 0}, {watchedFd_, POLLIN, 0}};
             const nfds_t count = watchedFd_ >= 0 ? 3 : 2;
             if (poll(fds, count, waitMilliseconds(wake, Clock::now())) < 0 && errno != EINTR) {
                 throw std::system_error(errno, std::generic_category(), "waiting for a key");
             }
-            if (count == 3 && fds[2].revents != 0 && watchedFd_ == fds[2].fd) {
+            if (ready_ && ((count == 3 && fds[2].revents != 0 && watchedFd_ == fds[2].fd) ||
+                           (watchBy_ && Clock::now() >= *watchBy_))) {
                 callReady();
             }
         }
@@ -352,6 +355,7 @@ private:
         std::function<void()> ready = std::move(ready_);
         ready_ = nullptr;
         watchedFd_ = -1;
+        watchBy_.reset();
         ready();
     }
 
@@ -380,6 +384,7 @@ private:
     BellPacer bells_;
     // The descriptor watched for the program (Host::watch), or -1, and whom to tell.
     int watchedFd_ = -1;
+    std::optional<Clock::time_point> watchBy_;
     std::function<void()> ready_;
     // Ctrl+Z stopped the program itself; the SIGCONT that continued it is not news.
     bool selfSuspended_ = false;
@@ -418,8 +423,9 @@ void TerminalHost::setStatus(const HostStatus& status) {
     driver_->setStatus(status);
 }
 
-void TerminalHost::watch(int fd, std::function<void()> ready) {
-    driver_->watch(fd, std::move(ready));
+void TerminalHost::watch(int fd, std::optional<Clock::time_point> wakeBy,
+                         std::function<void()> ready) {
+    driver_->watch(fd, wakeBy, std::move(ready));
 }
 
 void TerminalHost::setNotice(NoticeWriter writer) {

@@ -42,7 +42,8 @@ public:
     // show the request as text).
     void setStatus(const HostStatus& status) override;
     // The descriptor is waited for in the same poll() as the keys and the signals.
-    void watch(int fd, std::function<void()> ready) override;
+    void watch(int fd, std::optional<Clock::time_point> wakeBy,
+               std::function<void()> ready) override;
     void setNotice(NoticeWriter writer) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/window/DescriptorWatch.h"
 
+#include "platform/Deadline.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -33,34 +35,41 @@ void DescriptorWatch::stop() {
     }
 }
 
-void DescriptorWatch::watch(int fd) {
+void DescriptorWatch::stopWatching() {
     stop();
     ++generation_;
-    watching_ = fd >= 0;
-    if (!watching_) {
+    watching_ = false;
+}
+
+void DescriptorWatch::watch(int fd, std::optional<std::chrono::steady_clock::time_point> wakeBy) {
+    stopWatching();
+    if (fd < 0 && !wakeBy) {
         return;
     }
-    thread_ = std::thread([fd, stop = stopRead_.get(), type = eventType_, code = generation_] {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
-        for (;;) {
-            if (poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) {
+    watching_ = true;
+    thread_ =
+        std::thread([fd, wakeBy, stop = stopRead_.get(), type = eventType_, code = generation_] {
+            pollfd fds[2] = {{stop, POLLIN, 0}, {fd, POLLIN, 0}};
+            const nfds_t count = fd >= 0 ? 2 : 1;
+            for (;;) {
+                const auto now = std::chrono::steady_clock::now();
+                const int ready = poll(fds, count, waitMilliseconds(wakeBy, now));
+                if (ready < 0 && errno == EINTR) {
                     continue;
                 }
-                return;
-            }
-            if (fds[1].revents != 0) {
-                return; // stopped
-            }
-            if (fds[0].revents != 0) {
+                if (ready < 0 || fds[0].revents != 0) {
+                    return; // stopped, or nothing to wait with
+                }
+                if (ready == 0 && wakeBy && std::chrono::steady_clock::now() < *wakeBy) {
+                    continue; // woken a little early
+                }
                 SDL_Event event{};
                 event.type = type;
                 event.user.code = code;
                 SDL_PushEvent(&event);
                 return;
             }
-        }
-    });
+        });
 }
 
 bool DescriptorWatch::ready(const SDL_Event& event) const {

@@ -4,15 +4,17 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace molveran {
 
 // A descriptor waited for on a thread of its own, for a host whose one wait is the window
-// system's event queue: when the descriptor can be read or hangs up, an event of the type given
-// is pushed to the queue, which wakes the wait, and the thread ends. Watching another
-// descriptor, or none, stops the thread first; an event pushed for a descriptor no longer
-// watched is not taken for the one watched now.
+// system's event queue: when the descriptor can be read or hangs up, or a moment given has
+// passed, an event of the type given is pushed to the queue, which wakes the wait, and the
+// thread ends. Watching again, or stopping, stops the thread first; an event pushed for a watch
+// replaced since is not taken for the one watched now.
 class DescriptorWatch {
 public:
     // `eventType`: a type registered with the layer (SDL_RegisterEvents).
@@ -21,8 +23,9 @@ public:
     DescriptorWatch(const DescriptorWatch&) = delete;
     DescriptorWatch& operator=(const DescriptorWatch&) = delete;
 
-    // Watches the descriptor from now on; -1 watches none.
-    void watch(int fd);
+    // Watches the descriptor (-1: none) until the moment (nullopt: none) from now on.
+    void watch(int fd, std::optional<std::chrono::steady_clock::time_point> wakeBy);
+    void stopWatching();
     // Whether the event says that the descriptor watched now is ready.
     bool ready(const SDL_Event& event) const;
 

@@ -49,7 +49,7 @@ public:
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline);
     void bell() { bell_.ring(Clock::now()); }
     void setTitle(const std::string& title);
-    void watch(int fd, std::function<void()> ready);
+    void watch(int fd, std::optional<Clock::time_point> wakeBy, std::function<void()> ready);
     RgbImage capture();
     std::uint32_t windowId() const { return SDL_GetWindowID(window_.get()); }
 
@@ -220,7 +220,7 @@ void WindowHost::Session::handle(const SDL_Event& event) {
     }
     if (descriptorWatch_ && descriptorWatch_->ready(event)) {
         // Watched no more; its caller is told.
-        descriptorWatch_->watch(-1);
+        descriptorWatch_->stopWatching();
         std::function<void()> ready = std::move(ready_);
         ready_ = nullptr;
         ready();
@@ -296,12 +296,17 @@ void WindowHost::Session::setTitle(const std::string& title) {
     }
 }
 
-void WindowHost::Session::watch(int fd, std::function<void()> ready) {
+void WindowHost::Session::watch(int fd, std::optional<Clock::time_point> wakeBy,
+                                std::function<void()> ready) {
     if (!descriptorWatch_) {
         return; // no event left to wake the wait with: nothing is watched
     }
     ready_ = ready ? std::move(ready) : nullptr;
-    descriptorWatch_->watch(ready_ ? fd : -1);
+    if (ready_) {
+        descriptorWatch_->watch(fd, wakeBy);
+    } else {
+        descriptorWatch_->stopWatching();
+    }
 }
 
 bool WindowHost::Session::needsDraw(Clock::time_point now) const {
@@ -419,8 +424,9 @@ void WindowHost::setStatus(const HostStatus& status) {
     session_->setTitle(status.title);
 }
 
-void WindowHost::watch(int fd, std::function<void()> ready) {
-    session_->watch(fd, std::move(ready));
+void WindowHost::watch(int fd, std::optional<Clock::time_point> wakeBy,
+                       std::function<void()> ready) {
+    session_->watch(fd, wakeBy, std::move(ready));
 }
 
 RgbImage WindowHost::capture() {

@@ -40,7 +40,8 @@ public:
     // The title as the window's title ("molveran" where it is empty).
     void setStatus(const HostStatus& status) override;
     // The descriptor is waited for on a thread that wakes the window's wait with an event.
-    void watch(int fd, std::function<void()> ready) override;
+    void watch(int fd, std::optional<Clock::time_point> wakeBy,
+               std::function<void()> ready) override;
 
     // Brings the window up to date as a wait would and reads it back, border included, pixel
     // for pixel.

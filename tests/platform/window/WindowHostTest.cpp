@@ -181,7 +181,7 @@ TEST_F(WindowHostTest, AWatchedDescriptorWakesTheWaitOnce) {
     ASSERT_EQ(pipe(fds), 0);
     int calls = 0;
     std::optional<Host::Clock::time_point> calledAt;
-    host_->watch(fds[0], [&] {
+    host_->watch(fds[0], std::nullopt, [&] {
         ++calls;
         calledAt = Host::Clock::now();
     });
@@ -200,10 +200,23 @@ TEST_F(WindowHostTest, AWatchedDescriptorWakesTheWaitOnce) {
     EXPECT_EQ(calls, 1) << "once only";
 
     // Watched, then no more: nothing is called.
-    host_->watch(fds[0], [&] { ++calls; });
-    host_->watch(-1, nullptr);
+    host_->watch(fds[0], std::nullopt, [&] { ++calls; });
+    host_->watch(-1, std::nullopt, nullptr);
     EXPECT_FALSE(host_->waitForKey(Host::Clock::now() + 200ms).has_value());
     EXPECT_EQ(calls, 1);
+
+    // A descriptor that says nothing: the moment given wakes the wait instead.
+    char byte = 0;
+    ASSERT_EQ(read(fds[0], &byte, 1), 1);
+    const auto watched = Host::Clock::now();
+    host_->watch(fds[0], watched + 100ms, [&] {
+        ++calls;
+        calledAt = Host::Clock::now();
+    });
+    EXPECT_FALSE(host_->waitForKey(watched + 1500ms).has_value());
+    EXPECT_EQ(calls, 2);
+    EXPECT_GE(*calledAt - watched, 100ms);
+    EXPECT_LT(*calledAt - watched, 1s);
     close(fds[0]);
     close(fds[1]);
 }
