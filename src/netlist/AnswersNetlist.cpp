@@ -4,8 +4,6 @@
 #include "netlist/NetlistWriter.h"
 #include "platform/Utf8.h"
 
-#include <optional>
-
 namespace molveran {
 
 std::string answersCaption(const FormAnswers& answers) {
@@ -29,14 +27,13 @@ AnswersNetlist netlistOfAnswers(const FormAnswers& answers,
     }
     result.design = std::move(replay.record);
     const std::string& part = result.design.transistorPart;
-    std::optional<std::string> card = ModelCard::read(dataDirectory, part);
+    ModelCardRead card = ModelCard::read(dataDirectory, part, result.design.isPnp);
     if (!card) {
         result.outcome = AnswersNetlist::Outcome::Failed;
-        result.message = "no model card for the " + part + ": cannot read " +
-                         ModelCard::pathFor(dataDirectory, part).string();
+        result.message = std::move(card.problem);
         return result;
     }
-    result.modelCard = std::move(*card);
+    result.modelCard = std::move(*card.text);
     result.netlist =
         NetlistWriter().write(result.design, result.modelCard, answersCaption(answers));
     result.outcome = AnswersNetlist::Outcome::Written;

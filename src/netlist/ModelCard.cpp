@@ -1,9 +1,94 @@
 #include "netlist/ModelCard.h"
 
+#include <cctype>
 #include <fstream>
-#include <sstream>
+#include <system_error>
+#include <vector>
 
 namespace molveran {
+
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        line.remove_prefix(1);
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+// The words of a .model line up to its parameters: ".model", the name, the kind ("NPN" of
+// "NPN(Is=..." or "NPN (Is=...").
+std::vector<std::string> modelWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == '\t' || c == '(') {
+            if (!word.empty()) {
+                words.push_back(lower(word));
+                word.clear();
+            }
+            if (c == '(' || words.size() == 3) {
+                break;
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty() && words.size() < 3) {
+        words.push_back(lower(word));
+    }
+    return words;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string kindName(bool pnp) {
+    return pnp ? "PNP" : "NPN";
+}
+
+std::string sizeText(std::uintmax_t bytes) {
+    if (bytes >= 10 * 1024 * 1024) {
+        return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    }
+    if (bytes >= 10 * 1024) {
+        return std::to_string(bytes / 1024) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string fileKind(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory:
+        return "a directory";
+    case std::filesystem::file_type::fifo:
+        return "a pipe";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return "a device";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    default:
+        return "something else";
+    }
+}
+
+} // namespace
 
 std::filesystem::path ModelCard::pathFor(const std::filesystem::path& dataDirectory,
                                          std::string_view part) {
@@ -14,18 +99,107 @@ std::string ModelCard::modelName(std::string_view part) {
     return "Q" + std::string(part);
 }
 
-std::optional<std::string> ModelCard::read(const std::filesystem::path& dataDirectory,
-                                           std::string_view part) {
-    std::ifstream in(pathFor(dataDirectory, part), std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+std::optional<std::string> ModelCard::problemIn(std::string_view text, std::string_view part,
+                                                bool pnp) {
+    const std::string wanted = lower(modelName(part));
+    std::optional<std::string> definedAs; // the kind the wanted model is defined as
+    bool inModel = false;                 // a "+" line continues a .model line
+    std::size_t number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        const std::string where = "line " + std::to_string(number);
+        for (char c : raw) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 && c != '\t' && c != '\r') {
+                return where + " holds a control character: a model card is text";
+            }
+        }
+        const std::string_view line = trimmed(raw);
+        if (line.empty() || line.front() == '*') {
+            continue; // blank or a comment: continuation lines may follow either
+        }
+        if (line.front() == '+') {
+            if (!inModel) {
+                return where + " continues no .model line";
+            }
+            continue;
+        }
+        const std::vector<std::string> words = modelWords(line);
+        if (words.empty() || words[0] != ".model") {
+            inModel = false;
+            const std::string first = words.empty() ? std::string(line.substr(0, 1)) : words[0];
+            return where + " begins with \"" + std::string(line.substr(0, first.size())) +
+                   "\": a model card holds only comments and .model lines";
+        }
+        inModel = true;
+        if (words.size() >= 3 && words[1] == wanted) {
+            definedAs = words[2];
+        }
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
+    if (!definedAs) {
+        return "it does not define the model " + modelName(part);
     }
-    return text.str();
+    if (*definedAs != lower(kindName(pnp))) {
+        return "it defines " + modelName(part) + " as " + upper(*definedAs) + ", where the " +
+               std::string(part) + " of this design is " + kindName(pnp);
+    }
+    return std::nullopt;
+}
+
+ModelCardRead ModelCard::read(const std::filesystem::path& dataDirectory, std::string_view part,
+                              bool pnp) {
+    const std::filesystem::path path = pathFor(dataDirectory, part);
+    ModelCardRead result;
+    auto refuse = [&](const std::string& why) {
+        result.problem =
+            "the model card of the " + std::string(part) + ", " + path.string() + ", " + why;
+        return result;
+    };
+    // What the name stands for, links followed, before anything is opened: a pipe in the
+    // card's place would wait for a writer for ever, a link to /dev/zero never end.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        result.problem =
+            "no model card for the " + std::string(part) + ": there is no " + path.string();
+        return result;
+    }
+    if (error) {
+        return refuse("cannot be read: " + error.message());
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return refuse("is " + fileKind(status.type()) + ", not a file");
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return refuse("cannot be read: " + error.message());
+    }
+    if (size > largestCard) {
+        return refuse("is " + sizeText(size) + ", more than a model card holds (" +
+                      sizeText(largestCard) + ")");
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text(largestCard + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || (!in && !in.eof())) {
+        return refuse("cannot be read");
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > largestCard) {
+        return refuse("is more than a model card holds (" + sizeText(largestCard) + ")");
+    }
+    if (std::optional<std::string> problem = problemIn(text, part, pnp)) {
+        return refuse("cannot be used: " + *problem);
+    }
+    result.text = std::move(text);
+    return result;
 }
 
 } // namespace molveran

@@ -73,9 +73,10 @@ DesignRecord designed(std::string type, std::string supply, std::string frequenc
 }
 
 std::string netlistOf(const DesignRecord& record) {
-    auto card = ModelCard::read(MOLVERAN_TEST_DATA_DIR, record.transistorPart);
-    EXPECT_TRUE(card) << "no model card for " << record.transistorPart;
-    return NetlistWriter().write(record, card.value_or(""), "caption");
+    ModelCardRead card =
+        ModelCard::read(MOLVERAN_TEST_DATA_DIR, record.transistorPart, record.isPnp);
+    EXPECT_TRUE(card) << card.problem;
+    return NetlistWriter().write(record, card.text.value_or(""), "caption");
 }
 
 struct CircuitCase {
@@ -202,13 +203,16 @@ TEST(ModelCard, EveryPartTheSelectionChoosesHasItsCard) {
         record.isPnp = supply < 0;
         record = record.isPnp ? selector.selectPnpTransistor(record)
                               : selector.selectNpnTransistor(record);
-        auto card = ModelCard::read(MOLVERAN_TEST_DATA_DIR, record.transistorPart);
-        ASSERT_TRUE(card) << record.transistorPart;
+        ModelCardRead card =
+            ModelCard::read(MOLVERAN_TEST_DATA_DIR, record.transistorPart, record.isPnp);
+        ASSERT_TRUE(card) << card.problem;
         const std::string definition = ".model " + ModelCard::modelName(record.transistorPart) +
                                        (record.isPnp ? " PNP(" : " NPN(");
-        EXPECT_NE(card->find(definition), std::string::npos) << record.transistorPart;
+        EXPECT_NE(card.text->find(definition), std::string::npos) << record.transistorPart;
+        // The same card for a design of the other polarity is refused.
+        EXPECT_FALSE(ModelCard::read(MOLVERAN_TEST_DATA_DIR, record.transistorPart, !record.isPnp));
     }
-    EXPECT_FALSE(ModelCard::read(MOLVERAN_TEST_DATA_DIR, "2N2222"));
+    EXPECT_FALSE(ModelCard::read(MOLVERAN_TEST_DATA_DIR, "2N2222", false));
 }
 
 } // namespace
