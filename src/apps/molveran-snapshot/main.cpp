@@ -5,11 +5,15 @@
 #include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "Snapshot.h"
+#include "platform/FileWrite.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -140,15 +144,21 @@ int main(int argc, char** argv) {
         std::cerr << "molveran-snapshot: " << e.what() << "\n";
         return 1;
     }
+    // Standard output is said to have failed as a file is (a full disk, a closed
+    // descriptor); a file is replaced whole or not at all.
     auto write = [](const std::string& path, const std::string& text) {
         if (path == "-") {
-            std::cout << text << std::flush;
+            if (!writeAll(STDOUT_FILENO, text)) {
+                std::cerr << "molveran-snapshot: cannot write the text to standard output: "
+                          << std::strerror(errno) << "\n";
+                return false;
+            }
             return true;
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            std::cerr << "molveran-snapshot: cannot write " << path << "\n";
+        try {
+            writeFileReplacing(path, text);
+        } catch (const FileWriteError& e) {
+            std::cerr << "molveran-snapshot: " << e.what() << "\n";
             return false;
         }
         return true;

@@ -61,13 +61,12 @@ back and ends by that signal (a shell shows 130 for Ctrl+C). See molveran(1).
 
 int main(int argc, char** argv) {
     using namespace molveran;
-    if (!ensureStandardDescriptors()) {
-        return 1; // not even standard error could be opened to say so
-    }
     // The help text is made only when asked for: it draws the title screen in memory.
     ProgramText program{"molveran", ""};
     std::string help;
-    // --picture=MODE, and the options every program answers.
+    // --picture=MODE, and the options every program answers: before the standard descriptors
+    // are made sure of, so that --help with standard output closed fails as it does in every
+    // other program, rather than write to the /dev/null put in its place.
     std::optional<PictureMode> picture;
     bool summary = true;
     constexpr std::string_view pictureOption = "--picture=";
@@ -94,6 +93,9 @@ int main(int argc, char** argv) {
             continue;
         }
         return refuseArgument(program, argument);
+    }
+    if (!ensureStandardDescriptors()) {
+        return 1; // not even standard error could be opened to say so
     }
     const std::optional<std::filesystem::path> data = findProgramData(program);
     if (!data) {

@@ -1,5 +1,7 @@
 #include "platform/image/PngImage.h"
 
+#include "platform/FileWrite.h"
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -347,11 +349,11 @@ RgbImage decodePngColours(std::span<const std::uint8_t> data) {
 
 void writePngFile(const std::filesystem::path& path, const IndexedImage& image) {
     std::vector<std::uint8_t> bytes = encodePng(image);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        throw PngError("cannot write " + path.string());
+    try {
+        writeFileReplacing(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const FileWriteError& e) {
+        throw PngError(e.what());
     }
 }
 

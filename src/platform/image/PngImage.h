@@ -29,6 +29,8 @@ IndexedImage decodePng(std::span<const std::uint8_t> data);
 // Decodes a PNG of either form that encodePng writes (palette or RGB) into its colours.
 RgbImage decodePngColours(std::span<const std::uint8_t> data);
 
+// Writes the image as a PNG file that replaces the one at `path` whole or not at all (see
+// writeFileReplacing); a failure throws PngError with the file's name and the reason.
 void writePngFile(const std::filesystem::path& path, const IndexedImage& image);
 IndexedImage readPngFile(const std::filesystem::path& path);
 
