@@ -82,6 +82,8 @@ std::string NetlistWriter::write(const DesignRecord& record, std::string_view mo
         << "* Gear integration with a tighter tolerance: with the default trapezoidal rule and\n"
         << "* tolerance, single wrong points at the switching edges count as extra edges.\n"
         << ".options method=gear reltol=1e-4\n"
+        << "* Only the four node voltages that the measurements and a plot need are kept.\n"
+        << ".save v(out1) v(out2) v(base1) v(base2)\n"
         << ".tran " << number(step) << " " << number(periods * period) << " 0 " << number(step)
         << "\n"
         << "*\n"

@@ -10,7 +10,8 @@ namespace molveran {
 // The SPICE netlist of a finished design: the supply, R1 to R4, C1 and C2 with the record's
 // standard values, Q1 and Q2 with the part's model card, a transient analysis of forty
 // periods of the designed frequency started from unequal halves, and measurements of the
-// frequency, the duty cycle and the swing at Out #1. Written for ngspice in batch mode.
+// frequency, the duty cycle and the swing at Out #1; of the waveforms only the four node
+// voltages are kept (.save). Written for ngspice in batch mode.
 //
 // The circuit is the one the schematic shows: each collector through its collector resistor
 // (R1 for Q1, R4 for Q2) to the supply, each emitter to ground; C1 couples Q1's collector to

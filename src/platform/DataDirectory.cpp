@@ -27,6 +27,10 @@ std::filesystem::path dataDirectoryOf(const std::filesystem::path& bin) {
 
 } // namespace
 
+std::filesystem::path programExecutableDirectory() {
+    return executableDirectory();
+}
+
 std::filesystem::path programDataDirectory() {
     return dataDirectoryOf(executableDirectory());
 }

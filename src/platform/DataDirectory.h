@@ -10,6 +10,10 @@ namespace molveran {
 // that is moved elsewhere keeps working; no absolute path is built in.
 std::filesystem::path programDataDirectory();
 
+// The directory of the running executable, every symbolic link resolved; empty when the system
+// cannot say.
+std::filesystem::path programExecutableDirectory();
+
 // Every place a program may find its data, in the order to look: programDataDirectory(), then
 // the running executable's own directory (a copy that keeps its data files beside it).
 std::vector<std::filesystem::path> programDataPlaces();

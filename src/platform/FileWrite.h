@@ -20,7 +20,4 @@ struct FileWriteError : std::runtime_error {
 // the permissions the umask allows, a replaced one keeps its own.
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes all of `bytes` to the descriptor; false, with errno set, where it could not.
-bool writeAll(int fd, std::string_view bytes);
-
 } // namespace molveran

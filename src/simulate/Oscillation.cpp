@@ -1,6 +1,7 @@
 #include "simulate/Oscillation.h"
 
 #include "netlist/NetlistWriter.h"
+#include "simulate/RunWatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,18 @@ Oscillation analyse(const SimulationRun& run, double supply, double hertz) {
     };
 
     Oscillation o;
+    if (run.end == RunEnd::Latched && !traces.time.empty()) {
+        // Stopped at rest, before the second half of the run: the same judgement as a whole
+        // run gives, the swings over the periods it stood still.
+        const double stop = traces.time.back();
+        const double from = stop - RunWatch::steadyPeriods * period;
+        o.out1 = figures({}, {}, peakToPeak(traces, traces.out1, from, stop));
+        o.out2 = figures({}, {}, peakToPeak(traces, traces.out2, from, stop));
+        o.earlySwing = o.out1.swing;
+        o.swingSettled = true;
+        o.behaviour = Behaviour::NoOscillation;
+        return o;
+    }
     o.q2On = lateEdges(traces.out1);
     o.q1On = lateEdges(traces.out2);
     // The swing at Out #1 over the last ten periods is the netlist's own measurement where

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulate/SpiceSimulator.h"
+#include "simulate/SimulationRun.h"
 
 #include <optional>
 #include <string_view>
@@ -51,8 +51,9 @@ std::vector<double> crossings(const std::vector<double>& time, const std::vector
                               double level, bool falling, std::size_t limit);
 
 // Judges the run of a design with this supply (negative for PNP) and designed frequency,
-// simulated for NetlistWriter::periods periods. Edge times are taken to six significant digits,
-// as ngspice reports its measurements.
+// simulated for NetlistWriter::periods periods, or stopped early at rest (RunEnd::Latched: no
+// oscillation, the swings over the periods it stood still). Edge times are taken to six significant
+// digits, as ngspice reports its measurements.
 Oscillation analyse(const SimulationRun& run, double supply, double hertz);
 
 } // namespace molveran

@@ -1,12 +1,12 @@
 #include "simulate/SpiceSimulator.h"
 
-#include "netlist/PrintedMeasurements.h"
-
 #include <ngspice/sharedspice.h>
 
+#include <array>
 #include <atomic>
-#include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace molveran {
 
@@ -15,6 +15,12 @@ namespace {
 // The simulator the library's callbacks report to; at most one at a time.
 std::atomic<SpiceSimulator*> current{nullptr};
 bool initialised = false;
+
+// The vectors a run gives, by name, in the order SpiceSimulator::accepted takes them.
+constexpr std::array<const char*, 5> traceNames = {"time", "out1", "out2", "base1", "base2"};
+// Where each of them stands among the values of an accepted point; found at a run's first
+// point (-1: not yet).
+std::array<int, 5> columns{-1, -1, -1, -1, -1};
 
 int onPrint(char* text, int, void*) {
     if (SpiceSimulator* simulator = current.load(); simulator != nullptr && text != nullptr) {
@@ -34,8 +40,42 @@ int onExit(int status, NG_BOOL, NG_BOOL, int, void*) {
     return 0;
 }
 
-int onBackgroundThread(NG_BOOL, int, void*) {
-    return 0; // runs are started with "run", in the caller's thread
+// The argument is true when the thread has ended, false when it starts.
+int onBackgroundThread(NG_BOOL ended, int, void*) {
+    if (SpiceSimulator* simulator = current.load(); simulator != nullptr) {
+        simulator->threadEnded(ended);
+    }
+    return 0;
+}
+
+int onData(pvecvaluesall all, int, int, void*) {
+    SpiceSimulator* simulator = current.load();
+    if (simulator == nullptr || all == nullptr) {
+        return 0;
+    }
+    if (columns[0] < 0) {
+        for (int i = 0; i < all->veccount; ++i) {
+            for (std::size_t k = 0; k < traceNames.size(); ++k) {
+                if (std::strcmp(all->vecsa[i]->name, traceNames[k]) == 0) {
+                    columns[k] = i;
+                }
+            }
+        }
+    }
+    std::array<double, 5> values{};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (columns[k] < 0 || columns[k] >= all->veccount) {
+            return 0; // not the transient of a netlist of ours
+        }
+        values[k] = all->vecsa[columns[k]]->creal;
+    }
+    simulator->accepted(values.data());
+    return 0;
+}
+
+int onInitData(pvecinfoall, int, void*) {
+    columns.fill(-1);
+    return 0;
 }
 
 // ngSpice_Command takes the command as a modifiable string.
@@ -54,21 +94,13 @@ std::vector<double> vector(const char* name) {
 
 } // namespace
 
-void readMeasurements(std::string_view output, SimulationRun& run) {
-    PrintedMeasurements printed = readPrintedMeasurements(output);
-    for (const auto& [name, value] : printed.values) {
-        run.measurements[name] = value;
-    }
-    run.failed.insert(run.failed.end(), printed.failed.begin(), printed.failed.end());
-}
-
 SpiceSimulator::SpiceSimulator(std::ostream* log) : log_(log) {
     SpiceSimulator* none = nullptr;
     if (!current.compare_exchange_strong(none, this)) {
         throw SimulationError("ngspice is already in use in this process");
     }
     if (!initialised) {
-        ngSpice_Init(onPrint, onStatus, onExit, nullptr, nullptr, onBackgroundThread, nullptr);
+        ngSpice_Init(onPrint, onStatus, onExit, onData, onInitData, onBackgroundThread, nullptr);
         initialised = true;
     }
 }
@@ -83,6 +115,7 @@ SpiceSimulator::~SpiceSimulator() {
 }
 
 void SpiceSimulator::printed(std::string_view line) {
+    std::lock_guard lock(mutex_);
     if (log_ != nullptr) {
         *log_ << line << '\n';
     }
@@ -97,18 +130,55 @@ void SpiceSimulator::printed(std::string_view line) {
 }
 
 void SpiceSimulator::exitRequested(int status) {
+    std::lock_guard lock(mutex_);
     exited_ = true;
     if (log_ != nullptr) {
         *log_ << "ngspice asked to exit with status " << status << '\n';
     }
+    changed_.notify_all();
 }
 
-SimulationRun SpiceSimulator::run(std::string_view netlist) {
+void SpiceSimulator::threadEnded(bool ended) {
+    std::lock_guard lock(mutex_);
+    running_ = !ended;
+    changed_.notify_all();
+}
+
+void SpiceSimulator::accepted(const double* values) {
+    std::lock_guard lock(mutex_);
+    if (!watch_ || stop_) {
+        return;
+    }
+    std::optional<RunEnd> end = watch_->add(values[0], values[1], values[2], values[3], values[4]);
+    // The clock is read every 64 points: a read costs about as much as a point's callback.
+    if (!end && watch_->points() % 64 == 0 && std::clock() > processorLimit_) {
+        end = RunEnd::OverBudget;
+    }
+    if (end) {
+        stop_ = end;
+        changed_.notify_all();
+    }
+}
+
+SimulationRun SpiceSimulator::run(std::string_view netlist, const RunLimits& limits) {
     if (exited_) {
         throw SimulationError("ngspice has ended after an earlier error");
     }
-    output_.clear();
-    lastError_.clear();
+    const auto deadline = std::chrono::steady_clock::now() + limits.time;
+    {
+        std::lock_guard lock(mutex_);
+        output_.clear();
+        lastError_.clear();
+        stop_.reset();
+        // Without a period only the budget of points is watched: a latch needs periods.
+        watch_.emplace(limits.period > 0 ? limits.period : std::numeric_limits<double>::infinity(),
+                       limits.supply, limits.points);
+        const double ticks = static_cast<double>(limits.processorTime.count()) / 1000 *
+                             static_cast<double>(CLOCKS_PER_SEC);
+        processorLimit_ = ticks >= static_cast<double>(std::numeric_limits<std::clock_t>::max())
+                              ? std::numeric_limits<std::clock_t>::max()
+                              : static_cast<std::clock_t>(ticks);
+    }
 
     std::vector<std::string> lines;
     std::istringstream text{std::string(netlist)};
@@ -122,6 +192,7 @@ SimulationRun SpiceSimulator::run(std::string_view netlist) {
     circuit.push_back(nullptr);
 
     auto failure = [&](std::string what) {
+        std::lock_guard lock(mutex_);
         if (!lastError_.empty()) {
             what += ": " + lastError_;
         }
@@ -130,11 +201,37 @@ SimulationRun SpiceSimulator::run(std::string_view netlist) {
     if (ngSpice_Circ(circuit.data()) != 0 || exited_) {
         throw failure("ngspice did not take the netlist");
     }
-    if (command("run") != 0 || exited_) {
+
+    {
+        std::lock_guard lock(mutex_);
+        running_ = true; // before the thread can say it has ended
+    }
+    columns.fill(-1);
+    if (command("bg_run") != 0) {
+        throw failure("ngspice could not start the simulation");
+    }
+    SimulationRun run;
+    {
+        std::unique_lock lock(mutex_);
+        const bool ended = changed_.wait_until(
+            lock, deadline, [&] { return !running_ || stop_.has_value() || exited_; });
+        if (!ended) {
+            stop_ = RunEnd::OverTime;
+        }
+        run.end = running_ && stop_ ? *stop_ : RunEnd::Finished;
+    }
+    if (run.end != RunEnd::Finished) {
+        // Waits (up to a second, in ngspice) for the thread to reach its next time point.
+        command("bg_halt");
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, std::chrono::seconds(2), [&] { return !running_; })) {
+            throw SimulationError("ngspice could not be stopped");
+        }
+    }
+    if (exited_) {
         throw failure("ngspice could not simulate the circuit");
     }
 
-    SimulationRun run;
     run.traces.time = vector("time");
     run.traces.out1 = vector("out1");
     run.traces.out2 = vector("out2");
@@ -145,7 +242,16 @@ SimulationRun SpiceSimulator::run(std::string_view netlist) {
         run.traces.base1.size() != points || run.traces.base2.size() != points) {
         throw failure("ngspice gave no transient waveforms for the circuit");
     }
-    readMeasurements(output_, run);
+    // The netlist gives the end to six significant digits.
+    if (run.end == RunEnd::Finished && limits.end > 0 &&
+        run.traces.time.back() < limits.end * (1 - 1e-5)) {
+        throw failure("ngspice stopped the simulation at " +
+                      std::to_string(run.traces.time.back()) + " s");
+    }
+    if (run.end == RunEnd::Finished) {
+        std::lock_guard lock(mutex_);
+        readMeasurements(output_, run);
+    }
     return run;
 }
 

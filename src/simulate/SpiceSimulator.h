@@ -1,11 +1,19 @@
 #pragma once
 
-#include <map>
+#include "simulate/RunWatch.h"
+#include "simulate/SimulationRun.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace molveran {
 
@@ -15,35 +23,35 @@ struct SimulationError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The node voltages of a transient run at the simulator's own time points (seconds, volts), as
-// NetlistWriter names the nodes.
-struct Traces {
-    std::vector<double> time;
-    std::vector<double> out1;  // Out #1, Q2's collector
-    std::vector<double> out2;  // Out #2, Q1's collector
-    std::vector<double> base1; // Q1's base
-    std::vector<double> base2; // Q2's base
+// The bounds of one run.
+struct RunLimits {
+    // The designed period (seconds) and the supply (volts, negative for PNP): with a period, the
+    // run stops early once the design has plainly latched (RunWatch).
+    double period = 0;
+    double supply = 0;
+    // The end of the transient, seconds: a run that stops before it by itself has failed (the
+    // netlist's own end, to its six significant digits, counts as it).
+    double end = 0;
+    std::size_t points = std::numeric_limits<std::size_t>::max(); // time points at most
+    // The processor time of the whole process (std::clock), checked every few time points.
+    std::chrono::milliseconds processorTime = std::chrono::hours(1);
+    std::chrono::steady_clock::duration time = std::chrono::hours(1); // on the clock
 };
-
-// What one run gives: the netlist's own measurements, as ngspice prints them in batch mode, and
-// the waveforms.
-struct SimulationRun {
-    std::map<std::string, double> measurements; // those that succeeded, by name
-    std::vector<std::string> failed;            // the names of those that failed
-    Traces traces;
-};
-
-// The measurements in text that ngspice prints, one a line ("frequency = 2.04814e+01", or
-// "frequency = failed", with more words after the value for some kinds).
-void readMeasurements(std::string_view output, SimulationRun& run);
 
 // ngspice linked as a shared library: a netlist in, the measurements and waveforms out, with
 // nothing printed. Everything ngspice would print goes to the log, a line at a time as it
 // prints it ("stdout ..." or "stderr ...").
 //
+// The transient runs in ngspice's own thread ("bg_run") while this one waits for it to end, for
+// the watch to stop it, or for the time to run out; every accepted time point passes the watch
+// as ngspice makes it. Stopping ("bg_halt") changes nothing of the points before.
+//
 // The library keeps its circuits, results and options in globals of its own and is not
 // re-entrant: there is one simulator in a process at a time (a second throws SimulationError),
 // and a program that simulates many designs runs each in a process of its own.
+//
+// Used only where ngspice is linked: the simulation's own process (molveran-simulate) and the
+// tests that compare it with ngspice in batch mode. Everything else asks DesignCheck.
 class SpiceSimulator {
 public:
     // log may be null: ngspice's output is then dropped.
@@ -52,18 +60,27 @@ public:
     SpiceSimulator(const SpiceSimulator&) = delete;
     SpiceSimulator& operator=(const SpiceSimulator&) = delete;
 
-    // Loads the netlist (its first line is the title, its last ".end") and runs it.
-    SimulationRun run(std::string_view netlist);
+    // Loads the netlist (its first line is the title, its last ".end") and runs it within the
+    // limits.
+    SimulationRun run(std::string_view netlist, const RunLimits& limits = {});
 
-    // Called by the library's callbacks.
+    // Called by the library's callbacks, from its thread or this one.
     void printed(std::string_view line);
     void exitRequested(int status);
+    void threadEnded(bool ended);
+    void accepted(const double* values); // time, out1, out2, base1, base2
 
 private:
     std::ostream* log_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
     std::string output_;    // what ngspice printed on its standard output during a run
     std::string lastError_; // the last line it printed on its standard error
     bool exited_ = false;   // it asked to be unloaded: it cannot be used again
+    bool running_ = false;  // its thread runs the transient
+    std::optional<RunWatch> watch_;
+    std::clock_t processorLimit_ = 0; // in std::clock's units
+    std::optional<RunEnd> stop_;      // why the watch wants the run stopped
 };
 
 } // namespace molveran

@@ -1,5 +1,7 @@
 #include "simulate/Verdict.h"
 
+#include "netlist/NetlistWriter.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -203,6 +205,8 @@ std::string_view verdictName(Verdict::Kind kind) {
         return "runs slow";
     case Verdict::Kind::Erratic:
         return "erratic";
+    case Verdict::Kind::DidNotFinish:
+        return "did not finish";
     case Verdict::Kind::DoesNotOscillate:
         break;
     }
@@ -215,9 +219,38 @@ int Verdict::exitStatus() const {
         return 0;
     case Kind::DoesNotOscillate:
         return 4;
+    case Kind::DidNotFinish:
+        return 5;
     default:
         return 3;
     }
+}
+
+Verdict unfinished(const DesignRecord& design, const SimulationRun& run,
+                   std::chrono::milliseconds limit) {
+    const double period = 1 / static_cast<double>(design.frequencyHz);
+    const double reached = run.traces.time.empty() ? 0 : run.traces.time.back() / period;
+    const std::string periods = format(reached < 10 ? "%.1f" : "%.0f", reached) + " of the " +
+                                std::to_string(NetlistWriter::periods) + " periods";
+    Verdict v;
+    v.kind = Verdict::Kind::DidNotFinish;
+    if (run.end == RunEnd::OverTime) {
+        v.summary = "did not finish: the simulation took longer than " +
+                    format("%g", static_cast<double>(limit.count()) / 1000) + " s";
+        v.reason = "it stopped after " + periods +
+                   " it simulates; a machine busy with other work slows it down, and "
+                   "--time-limit gives it longer";
+        return v;
+    }
+    v.summary =
+        "did not finish: the simulation reached " + periods + " within the work a check may do";
+    v.reason =
+        "ngspice needed about " +
+        format("%.0f", reached > 0 ? static_cast<double>(run.traces.time.size()) / reached : 0) +
+        " time steps a period, where a clean oscillation at the designed frequency "
+        "takes a few hundred: the transistors switch far more often than designed, or not "
+        "cleanly, and what the circuit settles to cannot be told in time";
+    return v;
 }
 
 Verdict judge(const DesignRecord& design, const Oscillation& oscillation,

@@ -2,7 +2,9 @@
 
 #include "design/DesignRecord.h"
 #include "simulate/Oscillation.h"
+#include "simulate/SimulationRun.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ double ruleFrequency(const DesignRecord& design);
 
 // What a builder of the design gets, in words.
 struct Verdict {
-    enum class Kind { Holds, RunsFast, RunsSlow, Erratic, DoesNotOscillate };
+    enum class Kind { Holds, RunsFast, RunsSlow, Erratic, DoesNotOscillate, DidNotFinish };
 
     Kind kind = Kind::DoesNotOscillate;
     std::optional<double> deviationPercent; // measured over designed frequency, less one
@@ -37,18 +39,23 @@ struct Verdict {
     std::string reason;                     // why, as far as the circuit's rules of thumb tell
 
     // The exit status that says it: 0 holds, 3 runs fast, slow or erratically, 4 does not
-    // oscillate.
+    // oscillate, 5 the simulation did not finish.
     int exitStatus() const;
 };
 
 // The name of a kind for scripts: "holds", "runs fast", "runs slow", "erratic",
-// "does not oscillate".
+// "does not oscillate", "did not finish".
 std::string_view verdictName(Verdict::Kind kind);
 
 // The verdict on a computed design (supplyVolts as entered, negative for PNP) from its
 // simulated run.
 Verdict judge(const DesignRecord& design, const Oscillation& oscillation,
               const TransistorFigures& transistor, double finalOut1Volts);
+
+// The verdict on a run that was stopped before its end for needing more work than a check may
+// do (RunEnd::OverBudget) or for taking longer on the clock than `limit` (RunEnd::OverTime).
+Verdict unfinished(const DesignRecord& design, const SimulationRun& run,
+                   std::chrono::milliseconds limit);
 
 // A frequency in hertz with four significant digits and its unit: "20.48 Hz", "4.7 kHz".
 std::string frequencyText(double hertz);

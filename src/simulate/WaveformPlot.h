@@ -2,7 +2,7 @@
 
 #include "platform/image/IndexedImage.h"
 #include "simulate/Oscillation.h"
-#include "simulate/SpiceSimulator.h"
+#include "simulate/SimulationRun.h"
 
 #include <string>
 

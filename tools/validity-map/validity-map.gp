@@ -12,7 +12,8 @@ pnp = "3 4 5 6 8 10 12 15 16 20 24 30 40 50 60 80"
 position(s, list, i) = i > words(list) ? NaN : (word(list, i) + 0 == s ? i : position(s, list, i + 1))
 
 colour(c) = c eq "within_5_%" ? 0x1a9641 : c eq "within_15_%" ? 0xa6d96a : \
-            c eq "off" ? 0xfdae61 : c eq "erratic" ? 0xd7191c : 0x404040
+            c eq "off" ? 0xfdae61 : c eq "erratic" ? 0xd7191c : \
+            c eq "did_not_finish" ? 0x9e9ac8 : 0x404040
 # The cell of a requested frequency: its tenth of a decade (the grid has ten steps a decade,
 # 112 MHz taking the step after 80 MHz), a little wider so that neighbours leave no seam.
 tenth(f) = floor(10 * log10(f) + 0.5)
@@ -44,7 +45,8 @@ plot table skip 1 using (strcol(1) eq "NPN" ? $3 : NaN):(position($2, npn, 1)):(
      NaN with boxes fs solid lc rgb "#a6d96a" title "within 15 %", \
      NaN with boxes fs solid lc rgb "#fdae61" title "off", \
      NaN with boxes fs solid lc rgb "#d7191c" title "erratic", \
-     NaN with boxes fs solid lc rgb "#404040" title "no oscillation"
+     NaN with boxes fs solid lc rgb "#404040" title "no oscillation", \
+     NaN with boxes fs solid lc rgb "#9e9ac8" title "did not finish"
 
 set ylabel "PNP supply (-V)"
 set yrange [0.5:words(pnp) + 0.5]
@@ -57,5 +59,6 @@ plot table skip 1 using (strcol(1) eq "PNP" ? $3 : NaN):(position(-$2, pnp, 1)):
      NaN with boxes fs solid lc rgb "#a6d96a" title "within 15 %", \
      NaN with boxes fs solid lc rgb "#fdae61" title "off", \
      NaN with boxes fs solid lc rgb "#d7191c" title "erratic", \
-     NaN with boxes fs solid lc rgb "#404040" title "no oscillation"
+     NaN with boxes fs solid lc rgb "#404040" title "no oscillation", \
+     NaN with boxes fs solid lc rgb "#9e9ac8" title "did not finish"
 unset multiplot

@@ -90,7 +90,7 @@ std::string jsonOutput(const OutputFigures& f) {
 
 } // namespace
 
-std::string reportText(const CheckResult& r) {
+std::string reportText(const CheckReport& r) {
     const DesignRecord& d = r.design;
     const Oscillation& o = r.oscillation;
     std::ostringstream out;
@@ -125,7 +125,7 @@ std::string reportText(const CheckResult& r) {
     return out.str();
 }
 
-std::string reportJson(const CheckResult& r) {
+std::string reportJson(const CheckReport& r) {
     const DesignRecord& d = r.design;
     const Oscillation& o = r.oscillation;
     std::ostringstream out;
@@ -154,7 +154,10 @@ std::string reportJson(const CheckResult& r) {
         out << (first ? "" : ", ") << jsonString(name) << ": " << jsonNumber(value);
         first = false;
     }
-    out << "},\n  \"class\": " << jsonString(behaviourName(o.behaviour))
+    // A run that did not finish has no class of its own behaviour.
+    const bool unfinished = r.verdict.kind == Verdict::Kind::DidNotFinish;
+    out << "},\n  \"class\": "
+        << jsonString(unfinished ? verdictName(r.verdict.kind) : behaviourName(o.behaviour))
         << ",\n  \"period_spread\": " << jsonNumber(o.spread)
         << ",\n  \"verdict\": " << jsonString(verdictName(r.verdict.kind))
         << ",\n  \"deviation_percent\": " << jsonNumber(r.verdict.deviationPercent)

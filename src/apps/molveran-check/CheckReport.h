@@ -14,7 +14,7 @@
 namespace molveran {
 
 // Everything molveran-check found out about one design.
-struct CheckResult {
+struct CheckReport {
     std::array<std::string, 4> answers;
     DesignRecord design;                               // computed: supplyVolts as entered
     std::vector<std::string> partsList;                // as the program shows it
@@ -28,9 +28,9 @@ struct CheckResult {
 
 // The report for a person: the parts list, the ratio, the frequencies, the simulated figures at
 // both outputs, the verdict and why.
-std::string reportText(const CheckResult& result);
+std::string reportText(const CheckReport& result);
 
 // The same as one JSON object, for scripts.
-std::string reportJson(const CheckResult& result);
+std::string reportJson(const CheckReport& result);
 
 } // namespace molveran

@@ -7,16 +7,27 @@
 #include "ProgramOptions.h"
 #include "TerminalPicture.h"
 #include "netlist/AnswersNetlist.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileWrite.h"
 #include "platform/Utf8.h"
 #include "platform/image/PngImage.h"
 #include "present/PartsList.h"
+#include "simulate/DesignCheck.h"
 #include "simulate/Oscillation.h"
-#include "simulate/SpiceSimulator.h"
 #include "simulate/Verdict.h"
 #include "simulate/WaveformPlot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +43,8 @@ constexpr std::string_view name = "molveran-check";
 
 constexpr molveran::ProgramText program{
     "molveran-check",
-    "usage: molveran-check [--png FILE] [--json] [--no-picture] [--log FILE] [--]\n"
-    "                      TYPE SUPPLY FREQUENCY TOLERANCE\n"
+    "usage: molveran-check [--png FILE] [--json] [--no-picture] [--log FILE]\n"
+    "                      [--time-limit SECONDS] [--] TYPE SUPPLY FREQUENCY TOLERANCE\n"
     "\n"
     "The four answers exactly as they would be typed into molveran's form: N or P (an\n"
     "empty answer is ENTER alone and means NPN), the supply voltage (negative for PNP),\n"
@@ -47,6 +58,7 @@ constexpr molveran::ProgramText program{
     "  runs fast, slow     steady, but further away (by how much, and why)\n"
     "  erratic             it switches, but not steadily\n"
     "  does not oscillate  it stops switching (it latches, for instance)\n"
+    "  did not finish      the simulation needed more work or time than a check may take\n"
     "\n"
     "Where the terminal shows images (sixel, kitty, iTerm2), a plot of both collector\n"
     "voltages and Q1's base voltage over a few periods follows the report.\n"
@@ -54,8 +66,11 @@ constexpr molveran::ProgramText program{
     "  --png FILE     also write the plot as a PNG file\n"
     "  --json         print every figure as one JSON object instead, and no picture\n"
     "  --no-picture   no picture in the terminal\n"
-    "  --log FILE     where ngspice's own output goes (default: molveran-check.log in\n"
-    "                 $XDG_STATE_HOME/molveran, or ~/.local/state/molveran)\n"
+    "  --log FILE     where ngspice's own output goes, each run after a heading line\n"
+    "                 (default: molveran-check.log in $XDG_STATE_HOME/molveran, or\n"
+    "                 ~/.local/state/molveran)\n"
+    "  --time-limit SECONDS\n"
+    "                 how long the simulation may take on the clock (default 5)\n"
     "  --help         this text\n"
     "  --version      the version\n"
     "  --             ends the options (the answers may begin with -)\n"
@@ -63,11 +78,12 @@ constexpr molveran::ProgramText program{
     "Exit status:\n"
     "  0  the design holds\n"
     "  1  the design or the simulation failed (a missing table or model card, or\n"
-    "     ngspice could not simulate it)\n"
+    "     ngspice could not simulate it), or the report or plot could not be written\n"
     "  2  the form would refuse an answer (its own message goes to standard error), an\n"
     "     answer is Q or S, or the command line is wrong\n"
     "  3  it oscillates, but runs fast, slow or erratically\n"
-    "  4  it does not oscillate\n"};
+    "  4  it does not oscillate\n"
+    "  5  the simulation did not finish\n"};
 
 int usage(std::string_view why) {
     std::cerr << name << ": " << why << "\nusage: " << name
@@ -75,7 +91,9 @@ int usage(std::string_view why) {
     return 2;
 }
 
-// Where ngspice's output goes unless --log says otherwise; nullopt without a home.
+// Where ngspice's output goes unless --log says otherwise: molveran-check.log in
+// $XDG_STATE_HOME/molveran or ~/.local/state/molveran, made where missing; nothing, after a
+// warning, where it cannot be made.
 std::optional<std::filesystem::path> defaultLog() {
     std::filesystem::path state;
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
@@ -87,7 +105,76 @@ std::optional<std::filesystem::path> defaultLog() {
     }
     std::error_code ec;
     std::filesystem::create_directories(state / "molveran", ec);
+    if (ec) {
+        std::cerr << name << ": warning: ngspice's output is not kept: cannot make "
+                  << molveran::shownSafely((state / "molveran").string()) << ": " << ec.message()
+                  << "\n";
+        return std::nullopt;
+    }
     return state / "molveran" / "molveran-check.log";
+}
+
+// The default log grows by a run each time; beyond this it starts anew, the runs before kept
+// as molveran-check.log.old.
+constexpr std::uintmax_t largestDefaultLog = std::uintmax_t{1} << 20;
+
+// Appends the run's output of ngspice to the log, after a line that says which run it is, in
+// one write: checks that run at once keep their runs apart. False, after a warning, where it
+// cannot be written.
+bool appendLog(const std::filesystem::path& path, bool rotate, const std::string& heading,
+               const std::string& output) {
+    if (rotate) {
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) > largestDefaultLog && !ec) {
+            std::filesystem::rename(path, path.string() + ".old", ec);
+        }
+    }
+    const std::string text = heading + (output.empty() ? "(ngspice printed nothing)\n" : output);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    const bool written = fd >= 0 && molveran::writeAll(fd, text);
+    const int error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+        std::cerr << name << ": warning: ngspice's output is not kept: cannot write "
+                  << molveran::shownSafely(path.string()) << ": " << std::strerror(errno) << "\n";
+        return false;
+    }
+    if (!written) {
+        std::cerr << name << ": warning: ngspice's output is not kept: cannot write "
+                  << molveran::shownSafely(path.string()) << ": " << std::strerror(error) << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The line before a run's output in the log: when, which process, which answers.
+std::string logHeading(const std::array<std::string, 4>& answers) {
+    char when[64] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) != nullptr) {
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    }
+    std::string line = "==== molveran-check " + std::string(molveran::programVersion()) + ", " +
+                       when + ", process " + std::to_string(::getpid()) + ", answers";
+    for (const std::string& a : answers) {
+        line += " \"" + molveran::shownSafely(a) + "\"";
+    }
+    return line + "\n";
+}
+
+// Writes the report on standard output; false, after a line on standard error, where it could
+// not be written whole (a full disk, a closed descriptor).
+bool writeReport(const std::string& text) {
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    int error = errno;
+    if (std::fflush(stdout) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        std::cerr << name << ": cannot write the report: " << std::strerror(error) << "\n";
+    }
+    return written;
 }
 
 struct Options {
@@ -95,6 +182,7 @@ struct Options {
     std::optional<std::string> log;
     bool json = false;
     bool picture = true;
+    std::chrono::milliseconds timeLimit{molveran::CheckLimits{}.time};
     std::vector<std::string> answers;
 };
 
@@ -114,6 +202,16 @@ int main(int argc, char** argv) {
             options.json = true;
         } else if (arg == "--no-picture") {
             options.picture = false;
+        } else if (arg == "--time-limit") {
+            char* end = nullptr;
+            const double seconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !(seconds > 0) ||
+                seconds > 3600) {
+                return refuseCommandLine(program,
+                                         "--time-limit needs a number of seconds (up to 3600)");
+            }
+            options.timeLimit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+            ++i;
         } else if (arg == "--png" || arg == "--log") {
             if (i + 1 >= argc) {
                 return refuseCommandLine(program, std::string(arg) + " needs a file name");
@@ -133,7 +231,7 @@ int main(int argc, char** argv) {
                      " given");
     }
 
-    CheckResult result;
+    CheckReport result;
     FormAnswers answers;
     for (std::size_t i = 0; i < 4; ++i) {
         answers.answers[i] = options.answers[i];
@@ -154,54 +252,50 @@ int main(int argc, char** argv) {
     const std::string& card = made.modelCard;
     const std::string& netlist = made.netlist;
 
+    const bool rotate = !options.log;
     std::optional<std::filesystem::path> logPath =
         options.log ? std::optional<std::filesystem::path>(*options.log) : defaultLog();
-    std::ofstream log;
-    if (logPath) {
-        log.open(*logPath, std::ios::trunc);
-        if (log) {
-            result.logFile = logPath->string();
-        }
-    }
 
-    SimulationRun run;
-    try {
-        SpiceSimulator simulator(log.is_open() ? &log : nullptr);
-        run = simulator.run(netlist);
-    } catch (const SimulationError& e) {
-        std::cerr << name << ": " << e.what() << "\n";
+    // The netlist molveran-netlist prints, its caption included; the waveforms for the plot.
+    CheckRequest request{result.design, card, netlist, true};
+    CheckLimits limits;
+    limits.time = options.timeLimit;
+    CheckResult checked = checkDesign(std::move(request), limits);
+
+    if (logPath && appendLog(*logPath, rotate, logHeading(result.answers), checked.log)) {
+        result.logFile = logPath->string();
+    }
+    if (checked.state == CheckResult::State::Failed) {
+        std::cerr << name << ": " << shownSafely(checked.failure) << "\n";
         if (result.logFile) {
-            std::cerr << name << ": ngspice's output is in " << *result.logFile << "\n";
+            std::cerr << name << ": ngspice's output is in " << shownSafely(*result.logFile)
+                      << "\n";
         }
         return 1;
     }
-    log.close();
-
-    const double supply = result.design.supplyVolts; // as entered: negative for a PNP design
-    const double hertz = result.design.frequencyHz;
-    result.oscillation = analyse(run, supply, hertz);
-    result.verdict = judge(result.design, result.oscillation,
-                           TransistorFigures::fromModelCard(card), run.traces.out1.back());
+    const SimulationRun& run = checked.run;
+    result.oscillation = checked.oscillation;
+    result.verdict = checked.verdict;
     result.partsList = partsListText(result.design);
     result.ruleHertz = ruleFrequency(result.design);
     result.netlistMeasurements = run.measurements;
 
+    const double hertz = result.design.frequencyHz;
+    const bool traces = run.traces.time.size() >= 2;
     const std::string title = std::string(result.design.isPnp ? "PNP " : "NPN ") +
                               shownSafely(options.answers[1]) + " V, " + frequencyText(hertz) +
                               ", " + shownSafely(options.answers[3]) + " % resistors\n" +
                               result.verdict.summary;
     const PlotWindow window = plotWindow(result.oscillation, hertz);
-    std::optional<WaveformPlot> plot;
-    if (options.png) {
-        plot = plotWaveforms(run.traces, result.oscillation, window, title);
-    }
-    if (options.png) {
+    if (options.png && !traces) {
+        std::cerr << name << ": no plot: the simulation was stopped before it gave waveforms\n";
+    } else if (options.png) {
         try {
-            writePngFile(*options.png, plot->image);
+            writePngFile(*options.png,
+                         plotWaveforms(run.traces, result.oscillation, window, title).image);
             result.plotFile = *options.png;
         } catch (const std::exception& e) {
-            std::cerr << name << ": cannot write the plot to " << *options.png << ": " << e.what()
-                      << "\n";
+            std::cerr << name << ": " << shownSafely(e.what()) << "\n";
             return 1;
         }
     }
@@ -209,10 +303,12 @@ int main(int argc, char** argv) {
     // The terminal is asked before the report is printed, so that answers it sends late arrive
     // while the program still listens.
     std::optional<TerminalPictures> pictures;
-    if (options.picture && !options.json) {
+    if (options.picture && !options.json && traces) {
         pictures.emplace();
     }
-    std::cout << (options.json ? reportJson(result) : reportText(result)) << std::flush;
+    if (!writeReport(options.json ? reportJson(result) : reportText(result))) {
+        return 1;
+    }
     // In the terminal the plot is as wide as the terminal allows, up to its own width; in one
     // too narrow for its smallest width the report stands alone.
     if (pictures && pictures->room() && pictures->room()->widthInPixels() >= smallestPlotWidth) {

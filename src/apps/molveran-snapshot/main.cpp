@@ -5,6 +5,7 @@
 #include "ProgramData.h"
 #include "ProgramOptions.h"
 #include "Snapshot.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileWrite.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
