@@ -215,6 +215,7 @@ PtyProgram::Options smallPixelTerminal(bool sixel) {
         o.environment[0] = "TERM=xterm-kitty";
         o.answers->deviceAttributes = "\x1b[?62;c";
         o.answers->kitty = "\x1b_Gi=31;OK\x1b\\";
+        o.answers->version = "\x1bP>|kitty(0.26.5)\x1b\\";
     }
     return o;
 }

@@ -104,6 +104,10 @@ public:
     // mlterm does not answer that query and is known by its variables. xterm is not one: in
     // its last row it shows the image's first rows instead of its last.
     bool sixelDisplayMode() const;
+    // Whether the terminal edits a kitty image's frames in place (the animation part of the
+    // protocol): kitty itself, as it says when asked (XTVERSION). Others that show kitty images
+    // may not, and would keep showing the image unchanged.
+    bool editsKittyFrames() const { return version_.starts_with("kitty("); }
     // What the terminal answered to XTVERSION, such as "XTerm(379)"; empty without an answer.
     const std::string& version() const { return version_; }
     // What the terminal is, as far as advice to enlarge it goes: the Linux console, a pane of

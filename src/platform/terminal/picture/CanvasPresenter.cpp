@@ -85,6 +85,7 @@ bool CanvasPresenter::showTextPicture() {
     const TerminalSize size = geometry_.size;
     const std::optional<PixelSize> limit = capabilities_.pictureLimit(mode);
     PixelPicture& picture = pictureFor(mode);
+    picture.setKittyFrameEdits(capabilities_.editsKittyFrames());
     if (!readable(picture.place(size.rows, size.columns, *cell, limit, textScreenPicture),
                   textScreenPicture)) {
         return false;

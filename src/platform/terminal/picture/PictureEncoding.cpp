@@ -101,8 +101,11 @@ std::string sixelImage(const CanvasImage& image, int columns, int rows, CellSize
     return std::visit([&](const auto& i) { return sixelImage(i, columns, rows, cell); }, image);
 }
 
-std::string kittyImage(const CanvasImage& image, int id) {
-    std::string payload = base64(pngOf(image));
+namespace {
+
+// A kitty graphics command with these keys and payload, in chunks of at most kittyChunk bytes of
+// base64, the keys in the first.
+std::string kittyCommand(const std::string& keys, const std::string& payload) {
     std::string out;
     std::size_t at = 0;
     do {
@@ -110,9 +113,7 @@ std::string kittyImage(const CanvasImage& image, int id) {
         bool more = at + n < payload.size();
         out += vt::kittyGraphics;
         if (at == 0) {
-            // PNG (f=100), transmitted and shown (a=T) at the cursor, which stays (C=1); no
-            // answers (q=2).
-            out += "a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",p=1,";
+            out += keys;
         }
         out += more ? "m=1;" : "m=0;";
         out.append(payload, at, n);
@@ -120,6 +121,27 @@ std::string kittyImage(const CanvasImage& image, int id) {
         at += n;
     } while (at < payload.size());
     return out;
+}
+
+} // namespace
+
+std::string kittyImage(const CanvasImage& image, int id) {
+    // PNG (f=100), transmitted and shown (a=T) at the cursor, which stays (C=1); no answers
+    // (q=2).
+    return kittyCommand("a=T,f=100,q=2,C=1,i=" + std::to_string(id) + ",p=1,",
+                        base64(pngOf(image)));
+}
+
+std::optional<std::string> kittyFramePart(const RgbImage& part, int id, int x, int y) {
+    const std::string payload = base64(encodePng(part));
+    if (payload.size() > kittyChunk) {
+        return std::nullopt;
+    }
+    // The image's first frame edited (a=f, r=1) at (x, y), its pixels replaced (X=1), from a
+    // PNG (f=100); no answers (q=2).
+    return kittyCommand("a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(id) +
+                            ",x=" + std::to_string(x) + ",y=" + std::to_string(y) + ",",
+                        payload);
 }
 
 std::string kittyDelete(int id) {

@@ -8,6 +8,7 @@
 #include "platform/terminal/picture/SixelEncoder.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -51,6 +52,11 @@ PixelSize sixelImageSize(int columns, int rows, CellSize cell);
 // does not move (C=1, so the image may reach the last row without scrolling) and the terminal
 // sends no answer.
 std::string kittyImage(const CanvasImage& image, int id);
+// Replaces the pixels of the kitty image `id` from (x, y) on with `part`, in place: the image
+// shows the part at once (its first frame is edited). In one chunk only: kitty 0.26 takes the
+// later chunks of a frame edit for a new image, and shows the part as the whole picture; nullopt
+// where the part needs more (a few KB of PNG), for a picture sent whole instead.
+std::optional<std::string> kittyFramePart(const RgbImage& part, int id, int x, int y);
 // Deletes the kitty image `id` and frees its data.
 std::string kittyDelete(int id);
 

@@ -1,7 +1,9 @@
 #include "platform/terminal/picture/PixelPicture.h"
 
 #include "platform/terminal/VtSequences.h"
+
 #include "platform/terminal/picture/PictureEncoding.h"
+#include <algorithm>
 
 namespace molveran {
 
@@ -134,6 +136,12 @@ std::string PixelPicture::show(const IndexedImage& source, int terminalRows, int
     if (samePlace && source.pixels == source_.pixels && source.palette == source_.palette) {
         return {};
     }
+    if (samePlace && place && source.palette == source_.palette) {
+        if (std::optional<std::string> bytes = patch(source, *place, cell, terminalRows)) {
+            source_ = source;
+            return std::string(vt::hideCursor) + *bytes;
+        }
+    }
     std::string out = clearedFor(samePlace, source.palette.empty() ? Rgb{} : source.palette[0]);
     placement_ = place;
     cell_ = cell;
@@ -158,6 +166,104 @@ std::string PixelPicture::show(const IndexedImage& source, int terminalRows, int
         });
     shown_ = true;
     return out;
+}
+
+namespace {
+
+// The smallest rectangle that holds every pixel in which two images of one size differ; nullopt
+// where none does.
+std::optional<PixelRect> changedRect(const IndexedImage& before, const IndexedImage& now) {
+    int top = now.height;
+    int bottom = -1;
+    int left = now.width;
+    int right = -1;
+    for (int y = 0; y < now.height; ++y) {
+        const auto* a = before.pixels.data() + static_cast<std::size_t>(y) * now.width;
+        const auto* b = now.pixels.data() + static_cast<std::size_t>(y) * now.width;
+        if (std::equal(a, a + now.width, b)) {
+            continue;
+        }
+        top = std::min(top, y);
+        bottom = y;
+        int x = 0;
+        while (a[x] == b[x]) {
+            ++x;
+        }
+        left = std::min(left, x);
+        x = now.width - 1;
+        while (a[x] == b[x]) {
+            --x;
+        }
+        right = std::max(right, x);
+    }
+    if (bottom < 0) {
+        return std::nullopt;
+    }
+    return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+int ceilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+} // namespace
+
+// Only the part of the picture that changed, drawn over the picture shown: a sixel of the whole
+// cells that hold it (at the cursor, where sixels stand), or kitty's edit of the image's frame.
+// nullopt where the picture is better sent whole: most of it changed, the terminal cannot edit
+// kitty frames (or shows iTerm2 images), or the part would reach the terminal's last row, where a
+// sixel scrolls the screen.
+std::optional<std::string> PixelPicture::patch(const IndexedImage& source,
+                                               const PicturePlacement& place, CellSize cell,
+                                               int terminalRows) const {
+    if (mode_ == PictureMode::Iterm2 || mode_ == PictureMode::Cells ||
+        (mode_ == PictureMode::Kitty && !kittyFrameEdits_)) {
+        return std::nullopt;
+    }
+    const std::optional<PixelRect> changed = changedRect(source_, source);
+    if (!changed || changed->width * changed->height * 2 > source.width * source.height) {
+        return std::nullopt;
+    }
+    const PixelRect target =
+        scaledRect(*changed, source.width, source.height, place.width, place.height);
+    if (mode_ == PictureMode::Kitty) {
+        return kittyFramePart(scaleSharp(source, place.width, place.height, target), kittyId,
+                              target.x, target.y);
+    }
+    // The cells that hold the part, from the picture's top left cell; enough rows that the
+    // sixel's whole bands reach the part's last row (from the top where they cannot otherwise).
+    const int c0 = target.x / cell.width;
+    const int c1 = ceilDiv(target.x + target.width, cell.width);
+    int r0 = target.y / cell.height;
+    int r1 = ceilDiv(target.y + target.height, cell.height);
+    const int bottom = target.y + target.height;
+    auto covered = [&] {
+        return sixelImageSize(1, r1 - r0, cell).height >= bottom - r0 * cell.height;
+    };
+    while (!covered() && r1 < place.rows) {
+        ++r1;
+    }
+    if (!covered()) {
+        r0 = 0;
+    }
+    if (!covered() || place.row + r1 >= terminalRows) {
+        return std::nullopt;
+    }
+    const PixelSize image = sixelImageSize(c1 - c0, r1 - r0, cell);
+    const PixelRect part{c0 * cell.width, r0 * cell.height, image.width, image.height};
+    const RgbImage scaled = scaleSharp(source, place.width, place.height, part);
+    // The picture's part, and black where the cells reach past the picture.
+    RgbImage cells;
+    cells.width = image.width;
+    cells.height = image.height;
+    cells.pixels.assign(static_cast<std::size_t>(image.width) * image.height, Rgb{});
+    for (int y = 0; y < scaled.height; ++y) {
+        std::copy_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(y) * scaled.width,
+                    scaled.width,
+                    cells.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+    }
+    return vt::cursorPosition(place.row + r0, place.column + c0) +
+           sixelImage(cells, c1 - c0, r1 - r0, cell);
 }
 
 void PixelPicture::prepare(const Frame& frame, int terminalRows, int terminalColumns, CellSize cell,

@@ -71,7 +71,14 @@ public:
     // How the last picture stood, for tests.
     const std::optional<PicturePlacement>& placement() const { return placement_; }
 
+    // Whether the terminal edits a kitty image's frame in place (a=f), as kitty itself does:
+    // a changed picture then sends only the part that changed. Sixels always may.
+    void setKittyFrameEdits(bool edits) { kittyFrameEdits_ = edits; }
+
 private:
+    // The bytes that redraw only the part of the picture shown that differs from `source`.
+    std::optional<std::string> patch(const IndexedImage& source, const PicturePlacement& place,
+                                     CellSize cell, int terminalRows) const;
     // The image's bytes for the frame at this place (no placement sequences around them).
     std::string image(const Frame& frame, const PicturePlacement& place, CellSize cell);
     // The bytes before a picture: the screen cleared in `black` where it stands in a new place.
@@ -90,6 +97,7 @@ private:
     bool sixelDisplayMode_;
     ColorMode colors_;
     bool shown_ = false;
+    bool kittyFrameEdits_ = false;
     std::optional<PicturePlacement> placement_;
     CellSize cell_{};
     // The canvas last shown, or (source_) the other picture last shown.

@@ -5,6 +5,7 @@
 #include "platform/terminal/picture/PicturePlacement.h"
 #include "platform/terminal/picture/SixelEncoder.h"
 
+#include "platform/image/FrameRenderer.h"
 #include "platform/image/PngImage.h"
 
 #include "support/CaseName.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <glib.h>
 #include <random>
+#include <regex>
 #include <unistd.h>
 
 namespace molveran {
@@ -611,6 +613,145 @@ TEST(PixelPicture, ForgottenItIsSentWholeAgain) {
     std::string again = picture.show(f, 31, 80, {8, 16});
     EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
     EXPECT_NE(again.find("\x1bP"), std::string::npos);
+}
+
+// ---- The text screen's picture, changed a little ---------------------------------------------
+
+// A text screen with something in every cell, as the picture renderTextScreen makes of it.
+Frame busyText() {
+    Frame f;
+    for (int r = 1; r <= TextRows; ++r) {
+        for (int c = 1; c <= TextColumns; ++c) {
+            f.cell(r, c) = {static_cast<std::uint8_t>('A' + (r * c) % 26), 15,
+                            static_cast<std::uint8_t>((r / 3) % 8), false};
+        }
+    }
+    f.cursor = {25, 10, true, CursorShape::Underline};
+    return f;
+}
+
+IndexedImage textPicture(const Frame& f) {
+    return renderTextScreen(f.text, f.palette, f.cursor);
+}
+
+using test::RgbPicture;
+
+// kitty's default window: 71 x 22 cells of 9 x 18, the text screen at 632 x 395.
+constexpr int kittyRows = 22;
+constexpr int kittyColumns = 71;
+constexpr CellSize kittyCell{9, 18};
+
+// The pixels of `part` put over `whole` at (x, y).
+RgbPicture overlaid(RgbPicture whole, const RgbPicture& part, int x, int y) {
+    for (int row = 0; row < part.height && y + row < whole.height; ++row) {
+        for (int column = 0; column < part.width && x + column < whole.width; ++column) {
+            whole.pixels[static_cast<std::size_t>((y + row) * whole.width + x + column)] =
+                part.at(column, row);
+        }
+    }
+    return whole;
+}
+
+int largestDifference(const RgbPicture& a, const RgbPicture& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        for (int d : {a.pixels[i].r - b.pixels[i].r, a.pixels[i].g - b.pixels[i].g,
+                      a.pixels[i].b - b.pixels[i].b}) {
+            largest = std::max(largest, std::abs(d));
+        }
+    }
+    return a.pixels.size() == b.pixels.size() ? largest : 256;
+}
+
+// A key typed changes a cell or two: only the cells of the picture that hold the change go out,
+// as a sixel at the cursor over the picture shown, which then shows exactly what the whole
+// picture of the new screen would.
+TEST(PixelPicture, ATextScreenChangedALittleSendsASixelOfTheCellsThatChanged) {
+    if (!test::haveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick's convert is needed to decode sixels";
+    }
+    Frame before = busyText();
+    Frame after = before;
+    after.cell(25, 10).ch = '#';
+    after.cursor.column = 11;
+    PixelPicture picture(PictureMode::Sixel);
+    const std::string first = picture.show(textPicture(before), kittyRows, kittyColumns, kittyCell);
+    const std::string patch = picture.show(textPicture(after), kittyRows, kittyColumns, kittyCell);
+    ASSERT_NE(patch.find("\x1bP"), std::string::npos);
+    EXPECT_EQ(patch.find("\x1b[2J"), std::string::npos) << "drawn over, not cleared";
+    EXPECT_LT(patch.size() * 20, first.size()) << "a small part of the picture";
+    // Where the patch stands: row 25 of 400 source rows is the picture's last rows.
+    const PicturePlacement place = *picture.placement();
+    std::smatch cup;
+    ASSERT_TRUE(std::regex_search(patch, cup, std::regex("\x1b\\[([0-9]+);([0-9]+)H")));
+    const int row = std::stoi(cup[1]);
+    const int column = std::stoi(cup[2]);
+    const RgbPicture whole = test::decodeSixel(first.substr(first.find("\x1bP")));
+    const RgbPicture part = test::decodeSixel(patch.substr(patch.find("\x1bP")));
+    const int x = (column - 1 - place.column) * kittyCell.width;
+    const int y = (row - 1 - place.row) * kittyCell.height;
+    // Each sixel's colours are reduced on their own, each within a few levels (and sixel's
+    // whole percents) of the picture's.
+    PixelPicture fresh(PictureMode::Sixel);
+    const std::string all = fresh.show(textPicture(after), kittyRows, kittyColumns, kittyCell);
+    EXPECT_LE(largestDifference(overlaid(whole, part, x, y),
+                                test::decodeSixel(all.substr(all.find("\x1bP")))),
+              8);
+    // A new screen, most of it changed, goes out whole.
+    const std::string other =
+        picture.show(textPicture(Frame{}), kittyRows, kittyColumns, kittyCell);
+    EXPECT_EQ(test::decodeSixel(other.substr(other.find("\x1bP"))).height, whole.height);
+}
+
+// The PNG of the kitty command that begins the bytes, put together from its chunks.
+std::vector<std::uint8_t> kittyPayload(const std::string& bytes) {
+    std::string payload;
+    for (std::size_t at = bytes.find("\x1b_G"); at != std::string::npos;
+         at = bytes.find("\x1b_G", at + 1)) {
+        const std::size_t semicolon = bytes.find(';', at);
+        const std::size_t end = bytes.find("\x1b\\", semicolon);
+        payload += bytes.substr(semicolon + 1, end - semicolon - 1);
+        if (bytes.compare(semicolon - 3, 3, "m=0") == 0) {
+            break;
+        }
+    }
+    return unbase64(payload);
+}
+
+RgbPicture pictureOf(const RgbImage& image) {
+    return {image.width, image.height, image.pixels};
+}
+
+// kitty edits the image in place (a=f): the part that changed goes out as a PNG with where it
+// stands. A terminal not known to edit frames gets the picture whole again.
+TEST(PixelPicture, ATextScreenChangedALittleEditsTheKittyImagesFrame) {
+    Frame before = busyText();
+    Frame after = before;
+    after.cell(12, 40).ch = '#';
+    PixelPicture picture(PictureMode::Kitty);
+    picture.setKittyFrameEdits(true);
+    const std::string first = picture.show(textPicture(before), kittyRows, kittyColumns, kittyCell);
+    const std::string patch = picture.show(textPicture(after), kittyRows, kittyColumns, kittyCell);
+    ASSERT_EQ(patch.find("a=T"), std::string::npos);
+    const std::size_t keys = patch.find("a=f,r=1,X=1,f=100,q=2,i=1,x=");
+    ASSERT_NE(keys, std::string::npos) << patch.substr(0, 60);
+    EXPECT_NE(patch.find("m=0;"), std::string::npos) << "one chunk";
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(patch.c_str() + keys, "a=f,r=1,X=1,f=100,q=2,i=1,x=%d,y=%d", &x, &y), 2);
+    const RgbPicture composed =
+        overlaid(pictureOf(decodePngColours(kittyPayload(first.substr(first.find("\x1b_G"))))),
+                 pictureOf(decodePngColours(kittyPayload(patch.substr(keys - 3)))), x, y);
+    PixelPicture fresh(PictureMode::Kitty);
+    const std::string all = fresh.show(textPicture(after), kittyRows, kittyColumns, kittyCell);
+    EXPECT_EQ(largestDifference(composed, pictureOf(decodePngColours(
+                                              kittyPayload(all.substr(all.find("\x1b_G")))))),
+              0);
+
+    PixelPicture whole(PictureMode::Kitty);
+    whole.show(textPicture(before), kittyRows, kittyColumns, kittyCell);
+    EXPECT_NE(whole.show(textPicture(after), kittyRows, kittyColumns, kittyCell).find("a=T"),
+              std::string::npos);
 }
 
 TEST(PixelPicture, ATerminalTooSmallForAnyPictureIsLeftBlank) {
