@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,60 @@ TEST(CheckPicture, InAKittyTerminalIsAsWideAsItAllows) {
             continue;
         }
         ASSERT_NE(image, std::string::npos);
-        EXPECT_GT(image, run.output.find("Verdict:")) << "the picture follows the report";
+        EXPECT_GT(image, run.output.find("Simulated with ngspice")) << "the figures come first";
+        EXPECT_LT(image, run.output.find("Verdict:")) << "the verdict comes after the picture";
         IndexedImage plot = decodePng(test::kittyPictures(run.output.substr(image)).at(0));
         EXPECT_EQ(plot.width, c.width);
     }
+}
+
+// kitty's usual 80 x 24 with cells of 8 x 16: the plot comes between the figures and the
+// verdict, which stands last on the screen when the check ends, its lines wrapped at words to
+// the terminal's width.
+TEST(CheckPicture, AtEightyByTwentyFourTheVerdictIsLastOnTheScreen) {
+    PtyProgram p(MOLVERAN_CHECK_PROGRAM, kittyTerminal(24, 80));
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    std::optional<int> status;
+    while (!status && std::chrono::steady_clock::now() < until) {
+        p.pump(100ms);
+        status = p.waitForExit(0ms);
+    }
+    p.pump(100ms);
+    EXPECT_EQ(status, 4);
+    const std::string output = p.output();
+    EXPECT_LT(output.find("\x1b_Ga=T"), output.find("Verdict:"));
+    // The rows of the screen from the verdict's on.
+    std::vector<std::string> rows;
+    bool verdict = false;
+    for (int r = 0; r < p.screen().rows(); ++r) {
+        std::string row = p.screen().text(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        verdict = verdict || row.rfind("Verdict: ", 0) == 0;
+        if (verdict && !row.empty()) {
+            rows.push_back(row);
+        }
+    }
+    ASSERT_GE(rows.size(), 3u) << p.screenText();
+    EXPECT_EQ(rows.front().rfind("Verdict: does not oscillate", 0), 0u) << p.screenText();
+    // The reason: wrapped at blanks, each line short of the last column, continued under its
+    // text, and whole when its lines are joined.
+    std::string why;
+    bool inWhy = false;
+    for (const std::string& row : rows) {
+        EXPECT_LT(row.size(), 80u) << row;
+        if (row.rfind("Why: ", 0) == 0) {
+            inWhy = true;
+            why = row.substr(5);
+        } else if (inWhy) {
+            ASSERT_EQ(row.rfind("     ", 0), 0u) << row;
+            why += " " + row.substr(5);
+        }
+    }
+    EXPECT_EQ(why, "R2 is 0.75 times R1, below about 1.5: the current through R2 and R3 holds "
+                   "both transistors on, and the circuit latches.")
+        << p.screenText();
+    // Nothing below it but the prompt's row.
+    EXPECT_LE(p.screen().cursor().row, p.screen().rows() - 1);
 }
 
 // Answers that come after the wait are neither echoed nor left for the shell to read.

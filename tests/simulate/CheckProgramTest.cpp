@@ -105,6 +105,74 @@ TEST(CheckProgram, SaysWithinASecondThatTheHeadlineDesignLatches) {
     EXPECT_EQ(plot.width, 800);
 }
 
+struct PlacementCase {
+    const char* name;
+    std::vector<std::string> args; // --log is added in front
+    int status;
+    const char* out; // how standard output starts (empty: nothing)
+    const char* err; // how standard error starts (empty: nothing)
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OptionPlacement : public testing::TestWithParam<PlacementCase> {};
+
+// Options before, between or after the answers, as with any tool of the kind; a negative
+// supply stays an answer, and "--" ends the options.
+TEST_P(OptionPlacement, IsTheUsersChoice) {
+    const PlacementCase& c = GetParam();
+    test::ScratchDirectory scratch;
+    ProgramResult run = check(c.args, scratch);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    if (*c.err == '\0') {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckProgram, OptionPlacement,
+    testing::Values(
+        PlacementCase{
+            "Before", {"--json", "n", "9", "150", "5"}, 0, "{\n  \"answers\": [\"n\"", ""},
+        PlacementCase{"After", {"n", "9", "150", "5", "--json"}, 0, "{\n  \"answers\": [\"n\"", ""},
+        PlacementCase{
+            "Between", {"n", "9", "--json", "150", "5"}, 0, "{\n  \"answers\": [\"n\"", ""},
+        PlacementCase{"WithItsValueAfterAnEqualsSign",
+                      {"n", "9", "150", "5", "--time-limit=30", "--json"},
+                      0,
+                      "{",
+                      ""},
+        PlacementCase{"ANegativeSupplyIsAnAnswer",
+                      {"p", "-40", "2", "1", "--no-picture"},
+                      0,
+                      "PNP design, -40 V, 2 Hz, 1 % (answers \"p\" \"-40\" \"2\" \"1\")",
+                      ""},
+        PlacementCase{"DashDashEndsTheOptions",
+                      {"--json", "--", "p", "-40", "2", "1"},
+                      0,
+                      "{\n  \"answers\": [\"p\", \"-40\"",
+                      ""},
+        PlacementCase{"AfterDashDashAnOptionIsAnAnswer",
+                      {"n", "9", "150", "5", "--", "--json"},
+                      2,
+                      "",
+                      "molveran-check: four answers are needed, 5 given"},
+        PlacementCase{"AFlagTakesNoValue",
+                      {"n", "9", "150", "5", "--json=yes"},
+                      2,
+                      "",
+                      "molveran-check: --json takes no value"},
+        PlacementCase{"AnUnknownOptionAfterTheAnswers",
+                      {"n", "9", "150", "5", "--colour"},
+                      2,
+                      "",
+                      "molveran-check: unknown option --colour"}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
 TEST(CheckProgram, RefusesWhatTheFormRefuses) {
     test::ScratchDirectory scratch;
     ProgramResult run = check({"n", "50", "20", "1"}, scratch);

@@ -90,24 +90,75 @@ std::string jsonOutput(const OutputFigures& f) {
 
 } // namespace
 
-std::string reportText(const CheckReport& r) {
+std::string wrapped(std::string_view text, int width, int indent) {
+    if (width <= 0) {
+        return std::string(text);
+    }
+    // Columns by characters, not bytes: the characters beyond ASCII here (Ω, µ) are one column
+    // each.
+    auto columns = [](std::string_view word) {
+        int n = 0;
+        for (unsigned char c : word) {
+            n += (c & 0xC0) != 0x80;
+        }
+        return n;
+    };
+    const int room = width - 1; // the last column left free
+    std::string out;
+    int at = 0;          // the column the next character goes to
+    bool onLine = false; // the line has a word already
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // The blanks before the next word are kept where the word stays on the line (the
+        // columns of a table), dropped where the line breaks there.
+        const std::size_t from = text.find_first_not_of(' ', start);
+        if (from == std::string_view::npos) {
+            break;
+        }
+        const int blanks = static_cast<int>(from - start);
+        std::size_t end = text.find(' ', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view word = text.substr(from, end - from);
+        start = end;
+        const int size = columns(word);
+        if (onLine && at + blanks + size > room) {
+            out += "\n" + std::string(static_cast<std::size_t>(indent), ' ');
+            at = indent;
+            onLine = false;
+        }
+        if (onLine || out.empty()) { // the text's own leading blanks are kept too
+            out.append(static_cast<std::size_t>(blanks), ' ');
+            at += blanks;
+        }
+        out += word;
+        at += size;
+        onLine = true;
+    }
+    return out;
+}
+
+std::string reportFindings(const CheckReport& r, int width) {
     const DesignRecord& d = r.design;
     const Oscillation& o = r.oscillation;
-    std::ostringstream out;
-    out << (d.isPnp ? "PNP" : "NPN") << " design, " << format("%g", signedSupply(d)) << " V, "
-        << frequencyText(d.frequencyHz) << ", " << format("%g", d.tolerancePercent)
-        << " % (answers";
+    std::string heading = std::string(d.isPnp ? "PNP" : "NPN") + " design, " +
+                          format("%g", signedSupply(d)) + " V, " + frequencyText(d.frequencyHz) +
+                          ", " + format("%g", d.tolerancePercent) + " % (answers";
     for (const std::string& a : r.answers) {
-        out << " \"" << shownSafely(a) << "\"";
+        heading += " \"" + shownSafely(a) + "\"";
     }
-    out << ")\n\nParts list, as the program shows it:\n";
+    std::ostringstream out;
+    out << wrapped(heading + ")", width, 2) << "\n\nParts list, as the program shows it:\n";
     for (const std::string& line : r.partsList) {
         out << "  " << line << "\n";
     }
     out << "\n"
         << padded("R2/R1", 34) << format("%.3g", ratio(d)) << "\n"
-        << padded("Frequency by the design rule", 34) << frequencyText(r.ruleHertz)
-        << "  (0.714 / (R2 C1) with the rounded values)\n\n"
+        << wrapped(padded("Frequency by the design rule", 34) + frequencyText(r.ruleHertz) +
+                       "  (0.714 / (R2 C1) with the rounded values)",
+                   width, 34)
+        << "\n\n"
         << padded("Simulated with ngspice", 34) << padded("Out #1", 14) << "Out #2\n"
         << padded("  frequency", 34)
         << padded(o.out1.frequency ? frequencyText(*o.out1.frequency) : "-", 14)
@@ -116,13 +167,21 @@ std::string reportText(const CheckReport& r) {
         << padded(orDash(o.out1.duty, "%.1f", " %"), 14) << orDash(o.out2.duty, "%.1f", " %")
         << "\n"
         << padded("  swing, peak to peak", 34) << padded(swingText(o.out1.swing), 14)
-        << swingText(o.out2.swing) << "\n\n"
-        << "Verdict: " << r.verdict.summary << ".\n"
-        << "Why: " << r.verdict.reason << ".\n";
-    if (r.plotFile) {
-        out << "Plot: " << *r.plotFile << "\n";
-    }
+        << swingText(o.out2.swing) << "\n\n";
     return out.str();
+}
+
+std::string reportConclusion(const CheckReport& r, int width) {
+    std::string out = wrapped("Verdict: " + r.verdict.summary + ".", width, 9) + "\n" +
+                      wrapped("Why: " + r.verdict.reason + ".", width, 5) + "\n";
+    if (r.plotFile) {
+        out += wrapped("Plot: " + shownSafely(*r.plotFile), width, 6) + "\n";
+    }
+    return out;
+}
+
+std::string reportText(const CheckReport& r, int width) {
+    return reportFindings(r, width) + reportConclusion(r, width);
 }
 
 std::string reportJson(const CheckReport& r) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace molveran {
@@ -26,9 +27,20 @@ struct CheckReport {
     std::optional<std::string> logFile;  // where ngspice's output went
 };
 
-// The report for a person: the parts list, the ratio, the frequencies, the simulated figures at
-// both outputs, the verdict and why.
-std::string reportText(const CheckReport& result);
+// The report for a person in two parts, so that a plot shown between them leaves the verdict
+// last on the screen: what was found (the design, the parts list, the ratio, the frequencies,
+// the simulated figures at both outputs), then the conclusion (the verdict, why, and where the
+// plot went). Lines longer than `width` columns are wrapped at words (0: not wrapped),
+// continued under their text.
+std::string reportFindings(const CheckReport& result, int width);
+std::string reportConclusion(const CheckReport& result, int width);
+// Both, one after the other.
+std::string reportText(const CheckReport& result, int width = 0);
+
+// Text wrapped at its blanks so that no line reaches column `width` (the last is left free, as
+// a terminal would otherwise wrap before the line end); the lines after the first start with
+// `indent` blanks. A word longer than the room stands alone on its line.
+std::string wrapped(std::string_view text, int width, int indent);
 
 // The same as one JSON object, for scripts.
 std::string reportJson(const CheckReport& result);

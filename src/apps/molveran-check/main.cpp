@@ -11,6 +11,7 @@
 #include "platform/FileWrite.h"
 #include "platform/Utf8.h"
 #include "platform/image/PngImage.h"
+#include "platform/terminal/WindowSize.h"
 #include "present/PartsList.h"
 #include "simulate/DesignCheck.h"
 #include "simulate/Oscillation.h"
@@ -43,8 +44,7 @@ constexpr std::string_view name = "molveran-check";
 
 constexpr molveran::ProgramText program{
     "molveran-check",
-    "usage: molveran-check [--png FILE] [--json] [--no-picture] [--log FILE]\n"
-    "                      [--time-limit SECONDS] [--] TYPE SUPPLY FREQUENCY TOLERANCE\n"
+    "usage: molveran-check [OPTIONS] [--] TYPE SUPPLY FREQUENCY TOLERANCE [OPTIONS]\n"
     "\n"
     "The four answers exactly as they would be typed into molveran's form: N or P (an\n"
     "empty answer is ENTER alone and means NPN), the supply voltage (negative for PNP),\n"
@@ -61,7 +61,12 @@ constexpr molveran::ProgramText program{
     "  did not finish      the simulation needed more work or time than a check may take\n"
     "\n"
     "Where the terminal shows images (sixel, kitty, iTerm2), a plot of both collector\n"
-    "voltages and Q1's base voltage over a few periods follows the report.\n"
+    "voltages and Q1's base voltage over a few periods stands between the figures and\n"
+    "the verdict, which comes last; in a terminal, lines are wrapped at words to its\n"
+    "width.\n"
+    "\n"
+    "Options stand before or after the answers; a value follows its option or an \"=\"\n"
+    "(--log=FILE). A negative supply is an answer, not an option.\n"
     "\n"
     "  --png FILE     also write the plot as a PNG file\n"
     "  --json         print every figure as one JSON object instead, and no picture\n"
@@ -73,7 +78,7 @@ constexpr molveran::ProgramText program{
     "                 how long the simulation may take on the clock (default 5)\n"
     "  --help         this text\n"
     "  --version      the version\n"
-    "  --             ends the options (the answers may begin with -)\n"
+    "  --             ends the options: what follows is answers only\n"
     "\n"
     "Exit status:\n"
     "  0  the design holds\n"
@@ -191,39 +196,71 @@ struct Options {
 int main(int argc, char** argv) {
     using namespace molveran;
     Options options;
+    // Options stand before or after the answers, as with any tool of the kind; "--" ends them.
+    // An answer may begin with "-" (a PNP supply): only "--" and the standard "-h" are taken
+    // for options.
     bool answersOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (answersOnly || options.answers.size() > 0) {
+        if (answersOnly || !arg.starts_with("-") || (!arg.starts_with("--") && arg != "-h")) {
             options.answers.emplace_back(arg);
-        } else if (auto status = answerStandardOption(program, arg)) {
+            continue;
+        }
+        if (arg == "--") {
+            answersOnly = true;
+            continue;
+        }
+        if (auto status = answerStandardOption(program, arg)) {
             return *status;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--no-picture") {
-            options.picture = false;
-        } else if (arg == "--time-limit") {
+        }
+        // An option's value follows it, or its "=".
+        const std::size_t equals = arg.find('=');
+        const std::string_view option = arg.substr(0, equals);
+        std::optional<std::string_view> attached;
+        if (equals != std::string_view::npos) {
+            attached = arg.substr(equals + 1);
+        }
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (attached) {
+                return attached;
+            }
+            if (i + 1 < argc) {
+                return std::string_view(argv[++i]);
+            }
+            return std::nullopt;
+        };
+        auto seconds = [](std::string_view text) -> std::optional<double> {
+            const std::string copy(text);
             char* end = nullptr;
-            const double seconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
-            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !(seconds > 0) ||
-                seconds > 3600) {
+            const double number = std::strtod(copy.c_str(), &end);
+            if (copy.empty() || *end != '\0' || !(number > 0) || number > 3600) {
+                return std::nullopt;
+            }
+            return number;
+        };
+        if ((option == "--json" || option == "--no-picture") && attached) {
+            return refuseCommandLine(program, std::string(option) + " takes no value");
+        }
+        if (option == "--json") {
+            options.json = true;
+        } else if (option == "--no-picture") {
+            options.picture = false;
+        } else if (option == "--time-limit") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<double> limit = text ? seconds(*text) : std::nullopt;
+            if (!limit) {
                 return refuseCommandLine(program,
                                          "--time-limit needs a number of seconds (up to 3600)");
             }
-            options.timeLimit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-            ++i;
-        } else if (arg == "--png" || arg == "--log") {
-            if (i + 1 >= argc) {
-                return refuseCommandLine(program, std::string(arg) + " needs a file name");
+            options.timeLimit = std::chrono::milliseconds(static_cast<long long>(*limit * 1000));
+        } else if (option == "--png" || option == "--log") {
+            const std::optional<std::string_view> file = value();
+            if (!file || file->empty()) {
+                return refuseCommandLine(program, std::string(option) + " needs a file name");
             }
-            (arg == "--png" ? options.png : options.log) = argv[++i];
-        } else if (arg == "--") {
-            answersOnly = true;
-        } else if (arg.starts_with("--")) {
-            return refuseCommandLine(program, "unknown option " + std::string(arg));
+            (option == "--png" ? options.png : options.log) = std::string(*file);
         } else {
-            // Answers may begin with "-" (a PNP supply).
-            options.answers.emplace_back(arg);
+            return refuseCommandLine(program, "unknown option " + std::string(arg));
         }
     }
     if (options.answers.size() != 4) {
@@ -306,15 +343,25 @@ int main(int argc, char** argv) {
     if (options.picture && !options.json && traces) {
         pictures.emplace();
     }
-    if (!writeReport(options.json ? reportJson(result) : reportText(result))) {
+    if (options.json) {
+        return writeReport(reportJson(result)) ? result.verdict.exitStatus() : 1;
+    }
+    // In a terminal the verdict and why are wrapped at words to its width, and come last, after
+    // the plot, so that they are what stands on the screen when the check ends.
+    const std::optional<WindowSize> terminal = windowSizeOf(STDOUT_FILENO);
+    const int width = terminal ? terminal->cells.columns : 0;
+    if (!writeReport(reportFindings(result, width))) {
         return 1;
     }
-    // In the terminal the plot is as wide as the terminal allows, up to its own width; in one
-    // too narrow for its smallest width the report stands alone.
+    // The plot is as wide as the terminal allows, up to its own width; in one too narrow for its
+    // smallest width the report stands alone.
     if (pictures && pictures->room() && pictures->room()->widthInPixels() >= smallestPlotWidth) {
         pictures->show(plotWaveforms(run.traces, result.oscillation, window, title,
                                      std::min(plotWidth, pictures->room()->widthInPixels()))
                            .image);
+    }
+    if (!writeReport(reportConclusion(result, width))) {
+        return 1;
     }
     return result.verdict.exitStatus();
 }
