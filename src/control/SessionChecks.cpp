@@ -150,7 +150,7 @@ HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVe
         }
     } else if (checking) {
         title += ": checking\u2026";
-        line = "Checking the design by simulation\u2026";
+        line = "Checking the design by simulation...";
     }
     return {std::move(title), std::move(line)};
 }

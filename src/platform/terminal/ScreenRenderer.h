@@ -70,6 +70,19 @@ public:
     void setPictureTooSmall(std::optional<CellArea> needs) { pictureNeeds_ = needs; }
     // The rows left out of the grid last shown.
     const RowFit& rowFit() const { return fit_; }
+    // The terminal row (0-based) just below the grid as it is shown, where the terminal has one
+    // (not while the notice stands), and the grid's first column.
+    std::optional<int> rowBelow() const {
+        const int row = top() + shownRows();
+        return !noticeShown_ && row < terminalRows_ ? std::optional<int>(row) : std::nullopt;
+    }
+    int firstColumn() const { return left(); }
+    // Something else was written to the terminal: where its cursor stands and which colours
+    // it has are no longer known (the cells stay as they are).
+    void forgetCursor() {
+        at_.reset();
+        pen_.reset();
+    }
     // What the notice says beyond the sizes the renderer knows itself: which display is on,
     // what else this terminal needs (the canvas as it is shown here, while the text screen is
     // on), the size that shows the canvas sharp, and what the terminal is.

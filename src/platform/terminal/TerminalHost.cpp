@@ -107,6 +107,7 @@ public:
         if (!capabilities_.linuxConsole()) {
             session_.setTitle(status.title);
         }
+        presenter_.setStatusLine(status.line);
     }
 
     void watch(int fd, std::optional<Clock::time_point> wakeBy, std::function<void()> ready) {

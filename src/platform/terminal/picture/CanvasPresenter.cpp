@@ -1,12 +1,39 @@
 #include "platform/terminal/picture/CanvasPresenter.h"
 
+#include "platform/Utf8.h"
 #include "platform/image/FrameRenderer.h"
+#include "platform/terminal/ColorMapping.h"
+#include "platform/terminal/VtSequences.h"
 #include "platform/terminal/picture/PicturePlacement.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace molveran {
+
+namespace {
+
+constexpr int lightGrey = 7;
+
+// The line in `width` cells: cut with "..." where it is longer, blanks after it where it is
+// shorter. Every character of the program's lines takes one cell.
+std::u32string fittedLine(std::string_view line, std::size_t width) {
+    std::u32string text;
+    while (!line.empty()) {
+        if (std::optional<char32_t> c = takeUtf8(line);
+            c && *c >= U' ' && (*c < 0x7f || *c > 0x9f)) {
+            text += *c;
+        }
+    }
+    if (text.size() > width) {
+        text.resize(width >= 3 ? width - 3 : 0);
+        text.resize(width, U'.');
+    }
+    text.resize(width, U' ');
+    return text;
+}
+
+} // namespace
 
 CanvasPresenter::CanvasPresenter(TerminalOutput& out, const TerminalCapabilities& capabilities,
                                  ScreenRenderer renderer, TerminalGeometry geometry)
@@ -223,6 +250,7 @@ void CanvasPresenter::showCanvas() {
         // The canvas as a picture of symbols, one per text cell, printed characters as text.
         renderer_.setCells(canvasPictureCells());
         showCells();
+        drawStatusLine();
         return;
     }
     pictureFor(mode);
@@ -239,6 +267,59 @@ void CanvasPresenter::showCanvas() {
         return;
     }
     writePicture(picture_->show(canvas_, size.rows, size.columns, *cell, limit));
+    drawStatusLine();
+}
+
+void CanvasPresenter::setStatusLine(std::string line) {
+    if (line == statusLine_) {
+        return;
+    }
+    statusLine_ = std::move(line);
+    if (hasCanvas_ && !canvasChanged_) {
+        drawStatusLine(); // the canvas stands: the line changes at once
+    }
+}
+
+// The line stands in the canvas's colours (light grey on its black) across the picture's
+// width, cut to fit, on the row below the picture; never in its last cell of the terminal's
+// last row, where a terminal could scroll.
+void CanvasPresenter::drawStatusLine() {
+    if (!hasCanvas_ || noticeUp_) {
+        return;
+    }
+    std::optional<int> row;
+    int column = 0;
+    int width = 0;
+    if (picture_ && picture_->shown() && picture_->placement()) {
+        const PicturePlacement& placed = *picture_->placement();
+        if (placed.row + placed.rows < geometry_.size.rows) {
+            row = placed.row + placed.rows;
+        }
+        column = placed.column;
+        width = placed.columns;
+    } else {
+        row = renderer_.rowBelow();
+        column = renderer_.firstColumn();
+        width = ScreenRenderer::columnsNeeded;
+    }
+    if (!row || width <= 0) {
+        return;
+    }
+    if (*row == geometry_.size.rows - 1 && column + width >= geometry_.size.columns) {
+        width = geometry_.size.columns - column - 1;
+    }
+    const std::u32string text = fittedLine(statusLine_, static_cast<std::size_t>(width));
+    const Palette palette = defaultPalette();
+    std::string bytes = vt::cursorPosition(*row, column);
+    bytes += vt::graphicRendition(
+        foregroundParameters(renderer_.colorMode(), lightGrey, palette[lightGrey]) + ";" +
+        backgroundParameters(renderer_.colorMode(), 0, palette[0]));
+    for (char32_t c : text) {
+        bytes += utf8(c);
+    }
+    bytes += vt::resetAttributes;
+    out_.write(bytes);
+    renderer_.forgetCursor();
 }
 
 // A terminal too small for a picture whose text reads (or for any picture): the cell picture

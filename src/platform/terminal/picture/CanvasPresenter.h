@@ -89,6 +89,9 @@ public:
     void setNoticeWriter(NoticeWriter writer) { renderer_.setNoticeWriter(std::move(writer)); }
     // Whether the terminal shows the too-small notice instead of the program's screen.
     bool showsNotice() const { return noticeUp_; }
+    // One line (UTF-8) for the terminal's row just below the canvas, where it has one, while the
+    // canvas is shown; empty for none.
+    void setStatusLine(std::string line);
     const std::optional<PixelPicture>& picture() const { return picture_; }
 
 private:
@@ -112,6 +115,8 @@ private:
     void showCells(bool requestSize = true);
     // Tells the renderer what its notice says beyond the screen on display.
     void tellNoticeContext();
+    // Writes the status line below the canvas, where there is a row for it.
+    void drawStatusLine();
 
     TerminalOutput& out_;
     const TerminalCapabilities& capabilities_;
@@ -132,6 +137,7 @@ private:
     bool noticeUp_ = false;
     // The fewest rows the canvas's cell picture was last shown in (all of the canvas's before).
     int cellPictureRows_ = CanvasRows;
+    std::string statusLine_;
 };
 
 } // namespace molveran

@@ -1,7 +1,9 @@
 #include "platform/terminal/picture/CanvasPresenter.h"
+#include "platform/terminal/VtSequences.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -496,6 +498,69 @@ TEST_F(Presenting, ASixelLimitBelowThePictureThatReadsGivesTheCellPicture) {
     EXPECT_TRUE(p.showsNotice());
     EXPECT_NE(out.written().find("The canvas needs 80 x 30."), std::string::npos) << out.written();
     EXPECT_EQ(out.written().find("sharp"), std::string::npos) << out.written();
+}
+
+} // namespace
+} // namespace molveran
+
+namespace molveran {
+namespace {
+
+// The status line stands on the row just below the canvas, across the picture's width, where
+// the terminal has that row: under the cell picture and under a pixel picture alike.
+TEST_F(Presenting, TheStatusLineStandsOnTheRowBelowTheCanvasWhereThereIsOne) {
+    struct Case {
+        const char* name;
+        TerminalGeometry geometry;
+        std::optional<std::string> where; // the cursor position it is written at, if anywhere
+        std::size_t width;                // the cells it takes
+    };
+    const Case cases[] = {
+        {"cells with rows to spare", {{34, 80}, std::nullopt}, vt::cursorPosition(32, 0), 80},
+        // The last cell of the terminal's last row stays unwritten: a terminal could scroll.
+        {"cells with the last row free", {{32, 80}, std::nullopt}, vt::cursorPosition(31, 0), 79},
+        {"cells filling the terminal", {{30, 80}, std::nullopt}, std::nullopt, 0},
+        {"kitty with a row to spare", geometry(31, 80), vt::cursorPosition(30, 0), 79},
+        {"kitty filling the terminal", geometry(30, 80), std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.clear();
+        CanvasPresenter p = make(c.geometry);
+        p.setStatusLine("holds: 151 Hz");
+        p.present(fullCanvasFrame());
+        p.aboutToWait();
+        const std::string written = out.written();
+        const std::size_t text = written.find("holds: 151 Hz");
+        if (!c.where) {
+            EXPECT_EQ(text, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_NE(written.rfind(*c.where, text), std::string::npos);
+        // The rest of its width is blank, and the terminal's colours come back.
+        EXPECT_EQ(written.substr(text, c.width + 4),
+                  "holds: 151 Hz" + std::string(c.width - 13, ' ') + "\x1b[0m");
+    }
+}
+
+TEST_F(Presenting, TheStatusLineChangesAtOnceWhileTheCanvasStandsAndNeverOnTheTextScreen) {
+    CanvasPresenter p = make({{32, 80}, std::nullopt});
+    p.present(fullCanvasFrame());
+    p.aboutToWait();
+    out.clear();
+    p.setStatusLine("checking");
+    EXPECT_NE(out.written().find(vt::cursorPosition(31, 0) + "\x1b["), std::string::npos);
+    EXPECT_NE(out.written().find("checking "), std::string::npos);
+    out.clear();
+    // Longer than the picture is wide: cut to fit.
+    p.setStatusLine(std::string(100, 'x'));
+    EXPECT_NE(out.written().find(std::string(76, 'x') + "..."), std::string::npos);
+    EXPECT_EQ(out.written().find(std::string(77, 'x')), std::string::npos);
+    out.clear();
+    p.present(textFrame('T'));
+    p.setStatusLine("holds");
+    EXPECT_EQ(out.written().find("holds"), std::string::npos);
 }
 
 } // namespace
