@@ -44,6 +44,15 @@ std::string wrapped(std::string_view text, std::size_t width, std::string_view i
     return out;
 }
 
+// A text that ends as a sentence does.
+std::string sentence(std::string_view text) {
+    std::string s(text);
+    if (!s.empty() && s.back() != '.') {
+        s += '.';
+    }
+    return s;
+}
+
 constexpr std::string_view indent = "   ";
 constexpr std::size_t textWidth = 76;
 
@@ -168,8 +177,10 @@ std::string sessionSummary(const std::vector<SessionChecks::Entry>& designs, boo
             out += std::string(indent) + line + "\n";
         }
         if (entry.verdict) {
-            out += wrapped(entry.verdict->summary, textWidth, indent);
-            out += wrapped(entry.verdict->reason, textWidth, indent);
+            out += wrapped("Verdict: " + sentence(entry.verdict->summary), textWidth, indent);
+            if (!entry.verdict->reason.empty()) {
+                out += wrapped("Why: " + sentence(entry.verdict->reason), textWidth, indent);
+            }
             out += wrapped(entry.verdict->suggestion, textWidth, indent);
         } else if (!checked) {
             out +=

@@ -283,9 +283,9 @@ TEST_F(SessionChecksTest, TheSummaryHoldsEveryDesignWithItsPartsListAndVerdict) 
               "   C2      .1 uf\n"
               "   Vcc     9 Volts\n"
               "   Freq    1 kHz\n"
-              "   summary 2\n"
-              "   A long reason that goes on and on about the circuit, far beyond one line of\n"
-              "   the terminal, so that it is wrapped at a word.\n");
+              "   Verdict: summary 2.\n"
+              "   Why: A long reason that goes on and on about the circuit, far beyond one\n"
+              "   line of the terminal, so that it is wrapped at a word.\n");
     EXPECT_EQ(sessionSummary({}, true), "");
 }
 

@@ -38,6 +38,11 @@ std::string titleRequest(std::string_view title) {
     return "\x1b]2;" + std::string(title) + "\x1b\\";
 }
 
+// The start of one, for a title that goes on.
+std::string titleStart(std::string_view title) {
+    return "\x1b]2;" + std::string(title);
+}
+
 // Types the title screen's Enter and one design, and waits for its parts list.
 void design(PtyProgram& p, std::string_view answers) {
     p.type(answers);
@@ -67,7 +72,7 @@ TEST(TerminalTitle, SaysTheDesignShownAndGivesTheTerminalsOwnBackAtTheEnd) {
     p.pump(50ms);
     EXPECT_EQ(p.output().find(pushTitle), std::string::npos) << "nothing of the title at start";
     design(p, "\rn\r9\r150\r5\r");
-    const std::string title = titleRequest("molveran \u2014 NPN 9 V 150 Hz 5 %");
+    const std::string title = titleStart("molveran \u2014 NPN 9 V 150 Hz 5 %");
     ASSERT_TRUE(p.waitFor([&] { return p.output().find(title) != std::string::npos; }))
         << p.output().substr(0, 200);
     const std::size_t pushed = p.output().find(pushTitle);
@@ -102,7 +107,7 @@ TEST(TerminalTitle, GivenBackWhileSuspendedAndTakenAgainAfter) {
     PtyProgram p(program, terminal());
     ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
     design(p, "\rn\r9\r150\r5\r");
-    const std::string title = titleRequest("molveran \u2014 NPN 9 V 150 Hz 5 %");
+    const std::string title = titleStart("molveran \u2014 NPN 9 V 150 Hz 5 %");
     ASSERT_TRUE(p.waitFor([&] { return p.output().find(title) != std::string::npos; }));
     p.type("\x1a");
     ASSERT_TRUE(p.waitFor([&] { return p.stopped(); })) << "not stopped";
@@ -126,6 +131,91 @@ TEST(TerminalTitle, NoneOnTheLinuxConsole) {
     EXPECT_EQ(p.output().find("\x1b]2;"), std::string::npos);
     EXPECT_EQ(p.output().find(pushTitle), std::string::npos);
 }
+
+// ---- The verdict (where the simulation is built) ------------------------------------------
+
+#ifdef MOLVERAN_SIMULATION
+constexpr bool simulationBuilt = true;
+#else
+constexpr bool simulationBuilt = false;
+#endif
+
+#define SKIP_WITHOUT_SIMULATION()                                                                  \
+    if (!simulationBuilt) {                                                                        \
+        GTEST_SKIP() << "the simulation is not built (ngspice's library is missing)";              \
+    }
+
+TEST(TerminalVerdict, TheTitleCarriesTheVerdictOnceThePictureIsShown) {
+    SKIP_WITHOUT_SIMULATION();
+    PtyProgram p(program, terminal());
+    ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
+    design(p, "\rn\r9\r150\r5\r");
+    const std::string verdict = titleStart("molveran \u2014 NPN 9 V 150 Hz 5 %: holds, ");
+    ASSERT_TRUE(p.waitFor([&] { return p.output().find(verdict) != std::string::npos; }))
+        << p.output().substr(p.output().rfind("\x1b]2;"), 80);
+    // The picture and its prompt went out first, at once: the verdict came after.
+    EXPECT_GT(p.output().find(verdict), p.output().find("Do you wish to do another"));
+    EXPECT_LT(p.output().find(titleStart("molveran \u2014 NPN 9 V 150 Hz 5 %: checking")),
+              p.output().find(verdict));
+
+    // Once the verdict is in, the program waits without waking.
+    p.pump(100ms);
+    const long before = p.cpuTicks();
+    p.pump(1000ms);
+    EXPECT_LE(p.cpuTicks() - before, 1) << "clock ticks used at the prompt after the verdict";
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    EXPECT_GT(p.output().rfind(popTitle), p.output().find(verdict));
+}
+
+TEST(TerminalVerdict, ADesignTypedOverBeforeItsCheckEndsStartsNoSecondVerdict) {
+    SKIP_WITHOUT_SIMULATION();
+    PtyProgram p(program, terminal());
+    ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
+    // Y typed ahead with the first design: it is left before its check can end.
+    p.type("\rn\r9\r150\r5\ryn\r9\r1000\r5\r");
+    const std::string second =
+        titleRequest("molveran \u2014 NPN 9 V 1000 Hz 5 %: does not oscillate");
+    ASSERT_TRUE(p.waitFor([&] { return p.output().find(second) != std::string::npos; }))
+        << p.screenText();
+    p.pump(500ms); // time enough for the first check, had it gone on
+    EXPECT_EQ(p.output().find("NPN 9 V 150 Hz 5 %: holds"), std::string::npos);
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    const std::string summary = afterTheEnd(p);
+    EXPECT_NE(summary.find("   Freq    150 Hz\n   Not checked: the next design was begun"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("   Verdict: does not oscillate"), std::string::npos) << summary;
+}
+
+TEST(TerminalVerdict, TheSummaryAfterNHoldsBothDesignsWithTheirVerdicts) {
+    SKIP_WITHOUT_SIMULATION();
+    PtyProgram p(program, terminal());
+    ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
+    design(p, "\rn\r9\r150\r5\r");
+    ASSERT_TRUE(p.waitFor([&] { return p.output().find(": holds, ") != std::string::npos; }));
+    p.type("y");
+    ASSERT_TRUE(p.waitForText("NPN design or PNP design.")) << p.screenText();
+    design(p, "n\r9\r1000\r5\r");
+    // N at once: the check of the design on the screen is waited for, after the terminal is
+    // given back.
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(std::chrono::seconds(10)), 0);
+    const std::string summary = afterTheEnd(p);
+    for (const char* expected : {
+             "1. NPN 9 V 150 Hz 5 %\n",
+             "   Freq    150 Hz\n   Verdict: holds: ",
+             "2. NPN 9 V 1000 Hz 5 %\n",
+             "   R2      6.8 K\u03A9\n",
+             "   Freq    1 kHz\n   Verdict: does not oscillate: ",
+             "   Why: R2 is 0.75 times R1",
+         }) {
+        EXPECT_NE(summary.find(expected), std::string::npos) << expected << "\nin\n" << summary;
+    }
+}
+
+// ---- The summary ----------------------------------------------------------------------------
 
 TEST(TerminalSummary, AfterNEveryDesignWithItsPartsList) {
     PtyProgram p(program, terminal());

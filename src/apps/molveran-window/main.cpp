@@ -2,6 +2,7 @@
 
 #include "ProgramData.h"
 #include "ProgramOptions.h"
+#include "ServiceChecker.h"
 #include "SessionSummary.h"
 #include "control/DesignCycle.h"
 #include "platform/window/WindowHost.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
-    SessionChecks session(*host, nullptr);
+    ServiceChecker checker(*data);
+    SessionChecks session(*host, &checker);
     try {
         status = runProgram(*host, *data, &session);
     } catch (const std::exception& e) {
@@ -80,6 +82,6 @@ int main(int argc, char** argv) {
     }
     session.detach();
     host.reset();
-    endSession(session, summary, status, false);
+    endSession(session, summary, status, true);
     return status;
 }

@@ -3,6 +3,7 @@
 #include "Notice.h"
 #include "ProgramData.h"
 #include "ProgramOptions.h"
+#include "ServiceChecker.h"
 #include "SessionSummary.h"
 #include "control/DesignCycle.h"
 #include "platform/StandardDescriptors.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     int signal = 0;
+    // Each design is checked while it is shown; the check starts nothing before the first.
+    ServiceChecker checker(*data);
     std::optional<SessionChecks> session;
     {
         std::optional<TerminalHost> host;
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "molveran: cannot start: %s\n", e.what());
             return 1;
         }
-        session.emplace(*host, nullptr);
+        session.emplace(*host, &checker);
         SessionDetach detach{*session};
         try {
             status = runProgram(*host, *data, &*session);
@@ -137,6 +140,6 @@ int main(int argc, char** argv) {
     if (signal != 0) {
         endBySignal(signal);
     }
-    endSession(*session, summary, status, false);
+    endSession(*session, summary, status, true);
     return status;
 }

@@ -274,6 +274,13 @@ TEST_F(MolveranWindow, TheTitleNamesTheDesignShown) {
     const std::string named = "molveran \u2014 NPN 9 V 1000 Hz 5 %";
     EXPECT_TRUE(waitForName([&](const std::string& name) { return name.starts_with(named); }))
         << windowName() << programErrors();
+#ifdef MOLVERAN_SIMULATION
+    // Once its check has ended, the design's verdict.
+    EXPECT_TRUE(waitForName([&](const std::string& name) {
+        return name == named + ": does not oscillate";
+    })) << windowName()
+        << programErrors();
+#endif
     type("y");
     EXPECT_TRUE(waitForName([](const std::string& name) { return name == "molveran"; }))
         << "the next design's form: " << windowName();
