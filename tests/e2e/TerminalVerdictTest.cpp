@@ -168,6 +168,23 @@ TEST(TerminalVerdict, TheTitleCarriesTheVerdictOnceThePictureIsShown) {
     EXPECT_GT(p.output().rfind(popTitle), p.output().find(verdict));
 }
 
+TEST(TerminalVerdict, StandsInTheRowBelowThePictureWhereOneIsFreeUntilTheNextForm) {
+    SKIP_WITHOUT_SIMULATION();
+    PtyProgram::Options o = terminal();
+    o.rows = 32;
+    PtyProgram p(program, o);
+    ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
+    design(p, "\rn\r9\r1000\r5\r");
+    ASSERT_TRUE(p.waitFor([&] {
+        return p.screen().text(31).starts_with("does not oscillate: Out #1 stops switching");
+    })) << p.screenText();
+    p.type("y");
+    ASSERT_TRUE(p.waitForText("NPN design or PNP design.")) << p.screenText();
+    EXPECT_FALSE(p.shows("does not oscillate")) << p.screenText();
+    p.type("q\r");
+    EXPECT_EQ(p.waitForExit(), 0);
+}
+
 TEST(TerminalVerdict, ADesignTypedOverBeforeItsCheckEndsStartsNoSecondVerdict) {
     SKIP_WITHOUT_SIMULATION();
     PtyProgram p(program, terminal());
