@@ -126,7 +126,7 @@ public:
     // not show.
     // A mode chosen by the user (choosePictureMode) outranks them all.
     PictureMode pictureMode(std::optional<CellSize> cellSize) const;
-    // The mode the user chose (molveran --picture), for a terminal that is recognised wrongly;
+    // The mode the user chose (the --picture option), for a terminal that is recognised wrongly;
     // nothing to decide from the answers and the environment.
     void choosePictureMode(std::optional<PictureMode> mode) { chosen_ = mode; }
     std::optional<PictureMode> chosenPictureMode() const { return chosen_; }
