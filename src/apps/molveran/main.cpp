@@ -40,14 +40,18 @@ Example, a 9 V NPN design at 150 Hz with 5 % resistors, which holds:
 A warning: not every answer gives a circuit that works. The same at 1 kHz latches,
 both transistors on, and does not oscillate at all:
   (ENTER)  N (ENTER)  9 (ENTER)  1000 (ENTER)  5 (ENTER)
-molveran-check takes the same answers and says which before you build.
+While the schematic is shown, the design is simulated and the terminal's title says
+which (for the second: "does not oscillate"), as does the row below the picture where
+there is one; molveran-check takes the same answers and says it with its figures and
+waveforms.
 
   --picture=MODE  how the schematic is shown: auto (the default) asks the terminal and
                   reads its variables; sixel, kitty or iterm2 send that kind of image;
                   cells draws it with characters. For a terminal recognised wrongly.
   --no-summary    print nothing at the end (by default, once the terminal is given
-                  back, every design of the session is printed with its parts list,
-                  when standard output is the terminal the program ran in)
+                  back, every design of the session is printed with its parts list
+                  and its verdict, when standard output is the terminal the program
+                  ran in)
   --help          this text
   --version       the version
 
