@@ -9,5 +9,8 @@
 *   VCE(sat) at most 0.4 V, VBE(sat) at most 1.0 V at 10 mA, 1 mA    about 0.1 V and 0.8 V
 * The storage time is not specified by the data sheet; Tr=10n is an estimate for a small
 * high-frequency die.
+* The spread of the current gain that molveran-check --spread draws from:
+* hFE: 20 to 200 (data sheet: 20 minimum at IC = 3 mA, VCE = 1 V; no maximum is given,
+* 200 is taken)
 .model Q2N918 NPN(Is=1f Bf=50 Nf=1 Vaf=60 Ikf=30m Ise=20f Ne=1.5 Br=1 Nr=1 Rb=30 Rc=5 Re=0.5
 + Cje=1.6p Vje=0.75 Mje=0.33 Cjc=2.5p Vjc=0.75 Mjc=0.33 Fc=0.5 Tf=200p Tr=10n Xti=3 Eg=1.11)

@@ -1,6 +1,8 @@
 #include "netlist/ModelCard.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -54,6 +56,50 @@ std::vector<std::string> modelWords(std::string_view line) {
 std::string upper(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// A line of a .model statement with its Bf parameter's value times `factor`; `seen` is set
+// where it has one.
+std::string scaledGain(std::string_view line, double factor, bool& seen) {
+    std::string text(line);
+    const std::string low = lower(text);
+    for (std::size_t at = low.find("bf="); at != std::string::npos; at = low.find("bf=", at + 1)) {
+        const char before = at == 0 ? ' ' : low[at - 1];
+        if (before != ' ' && before != '(' && before != '\t' && before != '+') {
+            continue; // another parameter's name ending in "bf"
+        }
+        const std::size_t from = at + 3;
+        std::size_t to = from;
+        while (to < text.size() && text[to] != ' ' && text[to] != ')' && text[to] != '\t') {
+            ++to;
+        }
+        const std::optional<double> value =
+            spiceNumber(std::string_view(text).substr(from, to - from));
+        if (!value) {
+            continue;
+        }
+        char scaled[64];
+        std::snprintf(scaled, sizeof scaled, "%.6g", *value * factor);
+        text.replace(from, to - from, scaled);
+        seen = true;
+        break;
     }
     return text;
 }
@@ -151,6 +197,153 @@ std::optional<std::string> ModelCard::problemIn(std::string_view text, std::stri
                std::string(part) + " of this design is " + kindName(pnp);
     }
     return std::nullopt;
+}
+
+std::optional<double> spiceNumber(std::string_view text) {
+    std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end == copy.c_str()) {
+        return std::nullopt;
+    }
+    const std::string suffix = lower(end);
+    if (suffix.starts_with("meg")) {
+        return value * 1e6;
+    }
+    if (suffix.starts_with("mil")) {
+        return value * 25.4e-6;
+    }
+    if (suffix.empty()) {
+        return value;
+    }
+    switch (suffix[0]) {
+    case 't':
+        return value * 1e12;
+    case 'g':
+        return value * 1e9;
+    case 'k':
+        return value * 1e3;
+    case 'm':
+        return value * 1e-3;
+    case 'u':
+        return value * 1e-6;
+    case 'n':
+        return value * 1e-9;
+    case 'p':
+        return value * 1e-12;
+    case 'f':
+        return value * 1e-15;
+    default:
+        return value;
+    }
+}
+
+std::optional<double> ModelCard::parameter(std::string_view card, std::string_view name) {
+    // The parameters of the .model lines and their continuations, comments left out.
+    std::string words;
+    for (std::string_view line : lines(card)) {
+        if (!line.empty() && line[0] != '*') {
+            words += ' ';
+            words += lower(line);
+        }
+    }
+    for (char& c : words) {
+        c = c == '(' || c == ')' || c == '+' || c == '\t' || c == '\r' ? ' ' : c;
+    }
+    const std::string key = " " + lower(name) + "=";
+    const std::size_t at = words.find(key);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t from = at + key.size();
+    const std::size_t to = words.find(' ', from);
+    return spiceNumber(std::string_view(words).substr(from, to - from));
+}
+
+std::optional<GainRange> ModelCard::gainRange(std::string_view card) {
+    constexpr std::string_view key = "* hFE: ";
+    for (std::size_t i = 0; i < card.size();) {
+        std::size_t end = card.find('\n', i);
+        if (end == std::string_view::npos) {
+            end = card.size();
+        }
+        std::string_view line = card.substr(i, end - i);
+        i = end + 1;
+        if (!line.starts_with(key)) {
+            continue;
+        }
+        const std::string text(line.substr(key.size()));
+        char* after = nullptr;
+        GainRange range;
+        range.low = std::strtod(text.c_str(), &after);
+        const std::string_view rest(after);
+        if (after == text.c_str() || !rest.starts_with(" to ")) {
+            return std::nullopt;
+        }
+        const char* high = after + 4;
+        range.high = std::strtod(high, &after);
+        if (after == high || !(range.low > 0) || !(range.high >= range.low)) {
+            return std::nullopt;
+        }
+        // The source: what stands in the brackets, over as many comment lines as it takes.
+        std::string source(trimmed(std::string_view(after)));
+        while (!source.empty() && source.back() != ')' && i < card.size()) {
+            end = card.find('\n', i);
+            if (end == std::string_view::npos) {
+                end = card.size();
+            }
+            const std::string_view next = card.substr(i, end - i);
+            i = end + 1;
+            if (!next.starts_with("*")) {
+                break;
+            }
+            source += " " + std::string(trimmed(next.substr(1)));
+        }
+        if (source.size() >= 2 && source.front() == '(' && source.back() == ')') {
+            source = source.substr(1, source.size() - 2);
+        }
+        range.source = source;
+        return range;
+    }
+    return std::nullopt;
+}
+
+std::string ModelCard::withGain(std::string_view card, std::string_view part, std::string_view name,
+                                double gainFactor) {
+    const std::string wanted = lower(modelName(part));
+    std::string out;
+    bool inModel = false;
+    bool gainSeen = false;
+    auto finish = [&] {
+        if (inModel && !gainSeen) {
+            char text[64];
+            std::snprintf(text, sizeof text, "+ Bf=%.6g\n", 100 * gainFactor);
+            out += text;
+        }
+    };
+    for (std::string_view raw : lines(card)) {
+        const std::string_view line = trimmed(raw);
+        if (line.starts_with('+') && inModel) {
+            out += scaledGain(line, gainFactor, gainSeen) + "\n";
+            continue;
+        }
+        if (line.empty() || line.front() == '*') {
+            continue;
+        }
+        finish();
+        const std::vector<std::string> words = modelWords(line);
+        inModel = words.size() >= 3 && words[0] == ".model" && words[1] == wanted;
+        gainSeen = false;
+        if (inModel) {
+            // ".model" NAME TYPE...: the name replaced, the rest as it stands.
+            const std::size_t nameAt = lower(line).find(wanted);
+            std::string renamed =
+                ".model " + std::string(name) + std::string(line.substr(nameAt + wanted.size()));
+            out += scaledGain(renamed, gainFactor, gainSeen) + "\n";
+        }
+    }
+    finish();
+    return out;
 }
 
 ModelCardRead ModelCard::read(const std::filesystem::path& dataDirectory, std::string_view part,

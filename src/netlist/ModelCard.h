@@ -8,6 +8,17 @@
 
 namespace molveran {
 
+// A SPICE number with its scale suffix (f p n u m k meg g t, any case, letters after the suffix
+// ignored): "1.434K" is 1434. nullopt when the text does not start with a number.
+std::optional<double> spiceNumber(std::string_view text);
+
+// The range of a transistor's current gain that real parts of it have, from its card.
+struct GainRange {
+    double low = 0;
+    double high = 0;
+    std::string source; // where the figures come from, as the card cites it
+};
+
 // A model card read from the data directory: its text, or why it cannot be used.
 struct ModelCardRead {
     std::optional<std::string> text; // the card, checked
@@ -42,6 +53,18 @@ public:
     // "it does not define the model Q2N5089". Without the file's name.
     static std::optional<std::string> problemIn(std::string_view text, std::string_view part,
                                                 bool pnp);
+
+    // A parameter of the card's models ("bf" of "Bf=1.434K": 1434), any case; the first
+    // where several models have it.
+    static std::optional<double> parameter(std::string_view card, std::string_view name);
+
+    // The current gain's range, from the comment line "* hFE: LOW to HIGH (SOURCE)".
+    static std::optional<GainRange> gainRange(std::string_view card);
+
+    // The part's model alone, renamed `name`, its forward current gain (Bf, 100 where the card
+    // gives none) times `gainFactor`: the transistor of one circuit as built.
+    static std::string withGain(std::string_view card, std::string_view part, std::string_view name,
+                                double gainFactor);
 };
 
 } // namespace molveran

@@ -29,11 +29,27 @@ std::string NetlistWriter::exact(float value) {
     return std::string(text, end);
 }
 
+NetlistWriter::PartValues NetlistWriter::nominal(const DesignRecord& record) {
+    const std::string model = ModelCard::modelName(record.transistorPart);
+    return PartValues{record.collectorResistor,
+                      record.baseResistor,
+                      record.baseResistor,
+                      record.collectorResistor,
+                      record.timingCapacitor,
+                      record.timingCapacitor,
+                      model,
+                      model};
+}
+
 std::string NetlistWriter::write(const DesignRecord& record, std::string_view modelCard,
                                  std::string_view caption) const {
+    return write(record, modelCard, caption, nominal(record));
+}
+
+std::string NetlistWriter::write(const DesignRecord& record, std::string_view modelCard,
+                                 std::string_view caption, const PartValues& parts) const {
     const bool pnp = record.isPnp;
     const std::string type = pnp ? "PNP" : "NPN";
-    const std::string model = ModelCard::modelName(record.transistorPart);
     const float supply = record.supplyVolts; // as entered: negative for PNP
     const std::string rc = exact(record.collectorResistor);
     const std::string rb = exact(record.baseResistor);
@@ -62,14 +78,14 @@ std::string NetlistWriter::write(const DesignRecord& record, std::string_view mo
         << "* C1, C2  " << c << " F, timing capacitors\n"
         << "* Out #2 is the collector of Q1, Out #1 the collector of Q2.\n"
         << "VCC vcc 0 DC " << exact(supply) << "\n"
-        << "R1 vcc out2 " << rc << "\n"
-        << "R2 vcc base2 " << rb << "\n"
-        << "R3 vcc base1 " << rb << "\n"
-        << "R4 vcc out1 " << rc << "\n"
-        << "C1 out2 base2 " << c << "\n"
-        << "C2 out1 base1 " << c << "\n"
-        << "Q1 out2 base1 0 " << model << "\n"
-        << "Q2 out1 base2 0 " << model << "\n";
+        << "R1 vcc out2 " << exact(parts.r1) << "\n"
+        << "R2 vcc base2 " << exact(parts.r2) << "\n"
+        << "R3 vcc base1 " << exact(parts.r3) << "\n"
+        << "R4 vcc out1 " << exact(parts.r4) << "\n"
+        << "C1 out2 base2 " << exact(parts.c1) << "\n"
+        << "C2 out1 base1 " << exact(parts.c2) << "\n"
+        << "Q1 out2 base1 0 " << parts.q1Model << "\n"
+        << "Q2 out1 base2 0 " << parts.q2Model << "\n";
     out << modelCard;
     if (!modelCard.empty() && modelCard.back() != '\n') {
         out << "\n";

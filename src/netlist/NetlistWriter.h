@@ -30,6 +30,19 @@ public:
     std::string write(const DesignRecord& record, std::string_view modelCard,
                       std::string_view caption) const;
 
+    // The values of the parts of one circuit as built: each resistor, each capacitor and the
+    // model of each transistor on its own. The heading's comments keep the design's values.
+    struct PartValues {
+        float r1, r2, r3, r4; // ohms
+        float c1, c2;         // farads
+        std::string q1Model, q2Model;
+    };
+    // The design's own: R1 = R4, R2 = R3, C1 = C2, both transistors the part's model.
+    static PartValues nominal(const DesignRecord& record);
+    // The netlist of the design built with these parts; modelCards defines both models.
+    std::string write(const DesignRecord& record, std::string_view modelCards,
+                      std::string_view caption, const PartValues& parts) const;
+
     // A single-precision value as the shortest decimal text that reads back as the same value.
     static std::string exact(float value);
 };

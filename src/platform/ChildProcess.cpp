@@ -160,11 +160,20 @@ bool ChildProcess::ranOutOfProcessorTime(int status) {
 }
 
 void waitForInput(int fd, std::chrono::steady_clock::time_point deadline) {
+    waitForAnyInput(std::vector<int>{fd}, deadline);
+}
+
+void waitForAnyInput(const std::vector<int>& fds, std::chrono::steady_clock::time_point deadline) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
             .count();
-    pollfd wanted{fd, POLLIN, 0};
-    ::poll(&wanted, fd >= 0 ? 1 : 0, static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
+    std::vector<pollfd> wanted;
+    for (int fd : fds) {
+        if (fd >= 0) {
+            wanted.push_back(pollfd{fd, POLLIN, 0});
+        }
+    }
+    ::poll(wanted.data(), wanted.size(), static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
 }
 
 } // namespace molveran

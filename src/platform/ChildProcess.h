@@ -56,5 +56,8 @@ private:
 
 // Waits until fd has something to read, or until the deadline (fd -1: the deadline alone).
 void waitForInput(int fd, std::chrono::steady_clock::time_point deadline);
+// Waits until one of the descriptors has something to read, or until the deadline; those of
+// -1 are left out.
+void waitForAnyInput(const std::vector<int>& fds, std::chrono::steady_clock::time_point deadline);
 
 } // namespace molveran

@@ -4,7 +4,10 @@
 #include "platform/DataDirectory.h"
 #include "simulate/WorkerReply.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace molveran {
@@ -169,6 +172,40 @@ CheckResult checkDesign(CheckRequest request, CheckLimits limits) {
         waitForInput(check.fd(), check.deadline());
     }
     return check.result();
+}
+
+std::vector<CheckResult> checkAll(std::vector<CheckRequest> requests, CheckLimits limits,
+                                  int jobs) {
+    if (jobs <= 0) {
+        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    std::vector<CheckResult> results(requests.size());
+    std::vector<std::pair<std::size_t, std::unique_ptr<DesignCheck>>> running;
+    std::size_t next = 0;
+    while (next < requests.size() || !running.empty()) {
+        while (next < requests.size() && running.size() < static_cast<std::size_t>(jobs)) {
+            running.emplace_back(next,
+                                 std::make_unique<DesignCheck>(std::move(requests[next]), limits));
+            ++next;
+        }
+        std::vector<int> fds;
+        auto deadline = std::chrono::steady_clock::time_point::max();
+        for (auto it = running.begin(); it != running.end();) {
+            if (it->second->advance()) {
+                results[it->first] = it->second->result();
+                it = running.erase(it);
+                continue;
+            }
+            fds.push_back(it->second->fd());
+            deadline = std::min(deadline, it->second->deadline());
+            ++it;
+        }
+        if (!running.empty() &&
+            (next >= requests.size() || running.size() >= static_cast<std::size_t>(jobs))) {
+            waitForAnyInput(fds, deadline);
+        }
+    }
+    return results;
 }
 
 } // namespace molveran

@@ -53,6 +53,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace molveran {
 
@@ -143,6 +144,11 @@ private:
 
 // Runs one check to its end, waiting for it (for a tool such as molveran-check).
 CheckResult checkDesign(CheckRequest request, CheckLimits limits = {});
+
+// Runs many checks to their ends, at most `jobs` at once (0: one for each processor), each in
+// a process of its own; the results in the order of the requests.
+std::vector<CheckResult> checkAll(std::vector<CheckRequest> requests, CheckLimits limits = {},
+                                  int jobs = 0);
 
 // Where the simulation's program is: libexec/molveran/molveran-simulate beside the running
 // program's bin/.

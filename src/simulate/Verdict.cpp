@@ -1,5 +1,6 @@
 #include "simulate/Verdict.h"
 
+#include "netlist/ModelCard.h"
 #include "netlist/NetlistWriter.h"
 
 #include <algorithm>
@@ -22,13 +23,6 @@ constexpr double fastRatio = 4;
 constexpr double lowSupply = 5;
 // From this share of beta on, R2 "nears beta times R1" and the on transistor stops saturating.
 constexpr double betaShare = 0.2;
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string format(const char* pattern, double value) {
     char text[64];
@@ -87,74 +81,9 @@ std::string ratioClause(const Facts& f) {
 
 } // namespace
 
-std::optional<double> spiceNumber(std::string_view text) {
-    std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end == copy.c_str()) {
-        return std::nullopt;
-    }
-    const std::string suffix = lower(end);
-    if (suffix.starts_with("meg")) {
-        return value * 1e6;
-    }
-    if (suffix.starts_with("mil")) {
-        return value * 25.4e-6;
-    }
-    if (suffix.empty()) {
-        return value;
-    }
-    switch (suffix[0]) {
-    case 't':
-        return value * 1e12;
-    case 'g':
-        return value * 1e9;
-    case 'k':
-        return value * 1e3;
-    case 'm':
-        return value * 1e-3;
-    case 'u':
-        return value * 1e-6;
-    case 'n':
-        return value * 1e-9;
-    case 'p':
-        return value * 1e-12;
-    case 'f':
-        return value * 1e-15;
-    default:
-        return value;
-    }
-}
-
 TransistorFigures TransistorFigures::fromModelCard(std::string_view card) {
-    // The parameters of the .model line and its continuations, comments left out.
-    std::string words;
-    std::size_t start = 0;
-    while (start < card.size()) {
-        std::size_t end = card.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = card.size();
-        }
-        std::string_view line = card.substr(start, end - start);
-        if (!line.empty() && line[0] != '*') {
-            words += ' ';
-            words += lower(line);
-        }
-        start = end + 1;
-    }
-    std::replace_if(
-        words.begin(), words.end(), [](char c) { return c == '(' || c == ')' || c == '+'; }, ' ');
-    auto parameter = [&](std::string_view name) -> std::optional<double> {
-        const std::string key = " " + std::string(name) + "=";
-        const std::size_t at = words.find(key);
-        if (at == std::string::npos) {
-            return std::nullopt;
-        }
-        std::size_t from = at + key.size();
-        std::size_t to = words.find(' ', from);
-        return spiceNumber(std::string_view(words).substr(from, to - from));
-    };
-    return TransistorFigures{parameter("bf"), parameter("cje"), parameter("cjc")};
+    return TransistorFigures{ModelCard::parameter(card, "bf"), ModelCard::parameter(card, "cje"),
+                             ModelCard::parameter(card, "cjc")};
 }
 
 double ruleFrequency(const DesignRecord& design) {
@@ -224,6 +153,21 @@ int Verdict::exitStatus() const {
     default:
         return 3;
     }
+}
+
+Expectation expectation(const DesignRecord& design, const TransistorFigures& transistor) {
+    const double ratio =
+        static_cast<double>(design.baseResistor) / static_cast<double>(design.collectorResistor);
+    const bool small = transistor.cje && transistor.cjc &&
+                       design.timingCapacitor <= 2 * (*transistor.cje + *transistor.cjc);
+    if (ratio < latchRatio || small) {
+        return Expectation::DoesNotOscillate;
+    }
+    const bool saturates = !transistor.beta || ratio < betaShare * *transistor.beta;
+    if (ratio < fastRatio || std::abs(design.supplyVolts) <= lowSupply || !saturates) {
+        return Expectation::Off;
+    }
+    return Expectation::Holds;
 }
 
 Verdict unfinished(const DesignRecord& design, const SimulationRun& run,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/DesignRecord.h"
+#include "netlist/ModelCard.h"
 #include "simulate/Oscillation.h"
 #include "simulate/SimulationRun.h"
 
@@ -20,10 +21,6 @@ struct TransistorFigures {
     // Reads them from the text of a SPICE model card ("Bf=1.434K", "Cje=4.973p").
     static TransistorFigures fromModelCard(std::string_view card);
 };
-
-// A SPICE number with its scale suffix (f p n u m k meg g t, any case, letters after the suffix
-// ignored): "1.434K" is 1434. nullopt when the text does not start with a number.
-std::optional<double> spiceNumber(std::string_view text);
 
 // The frequency the rounded values give by the rule the program designs with,
 // f = timingConstant / (R2 C): one over about 1.4 R2 C.
@@ -46,6 +43,12 @@ struct Verdict {
 // The name of a kind for scripts: "holds", "runs fast", "runs slow", "erratic",
 // "does not oscillate", "did not finish".
 std::string_view verdictName(Verdict::Kind kind);
+
+// What the rules of thumb (the ones the verdicts' reasons give) expect of a design before it
+// is simulated: that it holds, that it oscillates off its frequency, or that it does not
+// oscillate at all.
+enum class Expectation { Holds, Off, DoesNotOscillate };
+Expectation expectation(const DesignRecord& design, const TransistorFigures& transistor);
 
 // The verdict on a computed design (supplyVolts as entered, negative for PNP) from its
 // simulated run.

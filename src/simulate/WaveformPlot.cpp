@@ -1,8 +1,6 @@
 #include "simulate/WaveformPlot.h"
 
-#include "platform/Cp437.h"
-#include "platform/Utf8.h"
-#include "platform/image/Font8x16.h"
+#include "simulate/PlotCanvas.h"
 #include "simulate/Verdict.h"
 
 #include <algorithm>
@@ -16,124 +14,6 @@
 namespace molveran {
 
 namespace {
-
-constexpr int glyphWidth = 8;
-constexpr int glyphHeight = 16;
-
-class Canvas {
-public:
-    explicit Canvas(IndexedImage& image) : image_(image) {}
-
-    void set(int x, int y, std::uint8_t colour) {
-        if (x >= 0 && y >= 0 && x < image_.width && y < image_.height) {
-            image_.pixels[static_cast<std::size_t>(y * image_.width + x)] = colour;
-        }
-    }
-
-    void clip(int left, int top, int right, int bottom) {
-        clip_ = {left, top, right, bottom};
-        clipped_ = true;
-    }
-    void unclip() { clipped_ = false; }
-
-    void plot(int x, int y, std::uint8_t colour) {
-        if (clipped_ && (x < clip_[0] || y < clip_[1] || x > clip_[2] || y > clip_[3])) {
-            return;
-        }
-        set(x, y, colour);
-    }
-
-    // A straight line, `thickness` pixels high where it runs flat.
-    void line(int x0, int y0, int x1, int y1, std::uint8_t colour, int thickness = 1) {
-        const int dx = std::abs(x1 - x0);
-        const int dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1;
-        const int sy = y0 < y1 ? 1 : -1;
-        int error = dx + dy;
-        while (true) {
-            for (int t = 0; t < thickness; ++t) {
-                plot(x0, y0 + t, colour);
-                if (t > 0) {
-                    plot(x0 + t, y0, colour);
-                }
-            }
-            if (x0 == x1 && y0 == y1) {
-                break;
-            }
-            const int e2 = 2 * error;
-            if (e2 >= dy) {
-                error += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                error += dx;
-                y0 += sy;
-            }
-        }
-    }
-
-    void dashedVertical(int x, int top, int bottom, std::uint8_t colour) {
-        for (int y = top; y <= bottom; ++y) {
-            if ((y - top) % 8 < 5) {
-                plot(x, y, colour);
-            }
-        }
-    }
-
-    // UTF-8 text in the 8 x 16 font from (x, y) at its top left; characters without a code
-    // page 437 glyph show as "?".
-    void text(int x, int y, std::string_view utf8, std::uint8_t colour) {
-        for (std::uint8_t code : codes(utf8)) {
-            const Glyph8x16& g = glyph(code);
-            for (int row = 0; row < glyphHeight; ++row) {
-                for (int column = 0; column < glyphWidth; ++column) {
-                    if (g[static_cast<std::size_t>(row)] & (0x80 >> column)) {
-                        set(x + column, y + row, colour);
-                    }
-                }
-            }
-            x += glyphWidth;
-        }
-    }
-
-    static int textWidth(std::string_view utf8) {
-        return static_cast<int>(codes(utf8).size()) * glyphWidth;
-    }
-
-private:
-    static std::vector<std::uint8_t> codes(std::string_view utf8) {
-        std::vector<std::uint8_t> out;
-        while (!utf8.empty()) {
-            std::optional<char32_t> code = takeUtf8(utf8);
-            out.push_back(code ? unicodeToCp437(*code).value_or('?') : '?');
-        }
-        return out;
-    }
-
-    IndexedImage& image_;
-    std::array<int, 4> clip_{};
-    bool clipped_ = false;
-};
-
-// A step of 1, 2 or 5 times a power of ten that cuts the span into at most `most` parts.
-double niceStep(double span, int most) {
-    const double raw = span / most;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0, 10.0}) {
-        if (m * power >= raw) {
-            return m * power;
-        }
-    }
-    return 10 * power;
-}
-
-std::string number(double value, double step) {
-    // As many decimals as the step needs.
-    int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, std::abs(value) < step / 1e6 ? 0.0 : value);
-    return text;
-}
 
 struct TimeUnit {
     double scale;

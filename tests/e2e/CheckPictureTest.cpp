@@ -120,9 +120,10 @@ TEST(CheckPicture, AtEightyByTwentyFourTheVerdictIsLastOnTheScreen) {
         if (row.rfind("Why: ", 0) == 0) {
             inWhy = true;
             why = row.substr(5);
-        } else if (inWhy) {
-            ASSERT_EQ(row.rfind("     ", 0), 0u) << row;
+        } else if (inWhy && row.rfind("     ", 0) == 0) {
             why += " " + row.substr(5);
+        } else {
+            inWhy = false; // the answers offered follow ("Try: ...")
         }
     }
     EXPECT_EQ(why, "R2 is 0.75 times R1, below about 1.5: the current through R2 and R3 holds "

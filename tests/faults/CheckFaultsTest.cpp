@@ -419,7 +419,7 @@ TEST(Log, SixChecksAtOnceKeepTheirRunsApart) {
 // faster than designed, and a whole run took over three seconds.
 TEST(BoundedTime, TheSlowestDesignAnswersWithinASecondOfProcessorTime) {
     ToolTree tree;
-    Ran ran = tree.run("molveran-check --no-picture p -3 1.0266 10");
+    Ran ran = tree.run("molveran-check --no-picture --no-suggestions p -3 1.0266 10");
     EXPECT_EQ(ran.status, 5) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\nVerdict: did not finish: "), std::string::npos) << ran.out;
     // Processor time does not depend on how busy the machine is; the clock, with others at

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace molveran {
 namespace {
@@ -71,6 +72,43 @@ INSTANTIATE_TEST_SUITE_P(
         CardCase{"AnEscape", std::string(goodCard) + "* \x1b[2J\n", false,
                  "line 4 holds a control character"}),
     [](const testing::TestParamInfo<CardCase>& info) { return std::string(info.param.name); });
+
+// The current gain's range, as a card cites it, over one or more comment lines.
+TEST(ModelCard, GivesTheGainRangeItCites) {
+    std::optional<GainRange> one = ModelCard::gainRange(
+        "* 2N5089\n* hFE: 450 to 1800 (data sheet: at IC = 1 mA)\n" + std::string(goodCard));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->low, 450);
+    EXPECT_EQ(one->high, 1800);
+    EXPECT_EQ(one->source, "data sheet: at IC = 1 mA");
+    std::optional<GainRange> two = ModelCard::gainRange(
+        "* hFE: 20 to 200 (data sheet: 20 minimum; no maximum is given,\n* 200 is taken)\n");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->source, "data sheet: 20 minimum; no maximum is given, 200 is taken");
+    EXPECT_FALSE(ModelCard::gainRange(goodCard));
+    EXPECT_FALSE(ModelCard::gainRange("* hFE: many\n"));
+    EXPECT_FALSE(ModelCard::gainRange("* hFE: 300 to 100 (backwards)\n"));
+    // Every card of the data directory cites one.
+    for (const char* part : {"2N918", "2N5089", "2N3904", "MPSA56", "2N5087", "2N3906"}) {
+        const bool pnp = std::string_view(part) == "MPSA56" || std::string_view(part) == "2N5087" ||
+                         std::string_view(part) == "2N3906";
+        ModelCardRead card = ModelCard::read(MOLVERAN_TEST_DATA_DIR, part, pnp);
+        ASSERT_TRUE(card) << card.problem;
+        EXPECT_TRUE(ModelCard::gainRange(*card.text)) << part;
+    }
+}
+
+// A transistor as built: the part's model alone, renamed, its gain scaled; a card that checks.
+TEST(ModelCard, MakesTheModelOfATransistorAsBuilt) {
+    const std::string built = ModelCard::withGain(goodCard, "2N5089", "Q2N5089_Q1", 0.5);
+    EXPECT_EQ(built, ".model Q2N5089_Q1 NPN(Is=5.911f Bf=717\n+ Cje=4.973p)\n");
+    EXPECT_EQ(ModelCard::parameter(built, "bf"), 717);
+    EXPECT_EQ(ModelCard::parameter(built, "CJE"), 4.973e-12);
+    // Without a Bf the default of 100 is scaled.
+    EXPECT_EQ(ModelCard::withGain(".model QX PNP(Is=1f)\n.model Q2N5089 NPN(Is=1f Nbf=3)\n",
+                                  "2N5089", "QB", 2),
+              ".model QB NPN(Is=1f Nbf=3)\n+ Bf=200\n");
+}
 
 } // namespace
 } // namespace molveran

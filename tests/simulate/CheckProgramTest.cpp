@@ -90,7 +90,7 @@ TEST(CheckProgram, SaysWithinASecondThatTheHeadlineDesignLatches) {
     test::ScratchDirectory scratch;
     const std::string png = (scratch.path() / "plot.png").string();
     const auto start = std::chrono::steady_clock::now();
-    ProgramResult run = check({"--png", png, "n", "9", "1000", "5"}, scratch);
+    ProgramResult run = check({"--no-suggestions", "--png", png, "n", "9", "1000", "5"}, scratch);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 4) << run.err;
     EXPECT_LT(took, std::chrono::seconds(1));
@@ -172,6 +172,59 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       "molveran-check: unknown option --colour"}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// A design that does not hold: the answers nearby that do, each checked, after the reason; the
+// same in the JSON report.
+TEST(CheckProgram, OffersAnswersThatHoldWhereTheDesignDoesNot) {
+    test::ScratchDirectory scratch;
+    const auto start = std::chrono::steady_clock::now();
+    ProgramResult run = check({"n", "9", "1000", "5"}, scratch);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(run.status, 4) << run.err;
+    const std::size_t why = run.out.find("\nWhy: ");
+    const std::size_t tried = run.out.find("\nTry: PNP, -3 V, 1 kHz, ");
+    ASSERT_NE(tried, std::string::npos) << run.out;
+    EXPECT_GT(tried, why);
+    EXPECT_NE(run.out.find(": holds: ", tried), std::string::npos) << run.out;
+
+    ProgramResult json = check({"--json", "n", "9", "1000", "5"}, scratch);
+    EXPECT_NE(json.out.find("\"suggestions\": {\"tried\": "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"verdict\": \"holds\", \"summary\": \"holds: "), std::string::npos);
+    // A design that holds is offered nothing; --no-suggestions asks for nothing.
+    EXPECT_EQ(check({"--json", "n", "9", "150", "5"}, scratch).out.find("\"suggestions\""),
+              std::string::npos);
+    EXPECT_EQ(check({"--no-suggestions", "n", "9", "1000", "5"}, scratch).out.find("\nTry: "),
+              std::string::npos);
+}
+
+// --spread: where the frequencies of real builds land, in the text and the JSON report, with a
+// histogram for the plot.
+TEST(CheckProgram, SpreadsRealPartsOverTheDesign) {
+    test::ScratchDirectory scratch;
+    const std::string png = (scratch.path() / "spread.png").string();
+    ProgramResult run =
+        check({"--spread=40", "--seed", "3", "--png", png, "n", "9", "150", "5"}, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nReal parts: 40 builds (seed 3), resistors within 5 %, capacitors "
+                           "within 10 %, the 2N5089's current gain 450 to 1800 ("),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n  5th to 95th percentile          "), std::string::npos);
+    EXPECT_LT(run.out.find("\nReal parts: "), run.out.find("\nVerdict: "));
+    IndexedImage plot = readPngFile(png);
+    EXPECT_EQ(plot.width, 800);
+    EXPECT_EQ(plot.height, 400);
+
+    ProgramResult json =
+        check({"--json", "--spread=40", "--seed=3", "--cap-tolerance", "5", "n", "9", "150", "5"},
+              scratch);
+    EXPECT_NE(
+        json.out.find("\"spread\": {\"builds\": 40, \"seed\": 3, "
+                      "\"resistor_tolerance_percent\": 5, \"capacitor_tolerance_percent\": 5"),
+        std::string::npos)
+        << json.out;
+    EXPECT_EQ(check({"--spread=0", "n", "9", "150", "5"}, scratch).status, 2);
+}
 
 TEST(CheckProgram, RefusesWhatTheFormRefuses) {
     test::ScratchDirectory scratch;

@@ -2,6 +2,7 @@
 
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -139,6 +140,41 @@ std::string wrapped(std::string_view text, int width, int indent) {
     return out;
 }
 
+std::string spreadText(const SpreadResult& s, const DesignRecord& d, int width) {
+    std::ostringstream out;
+    const int n = std::max(s.builds, 1);
+    auto share = [&](int count) {
+        return std::to_string(count) + " of " + std::to_string(s.builds) + " (" +
+               format("%.0f", 100.0 * count / n) + " %)";
+    };
+    out << wrapped("Real parts: " + std::to_string(s.builds) + " builds (seed " +
+                       std::to_string(s.settings.seed) + "), resistors within " +
+                       format("%g", s.resistorTolerance) + " %, capacitors within " +
+                       format("%g", s.settings.capacitorTolerance) + " %, the " + d.transistorPart +
+                       "'s current gain " + format("%g", s.gain.low) + " to " +
+                       format("%g", s.gain.high) + " (" + s.gain.source + ")",
+                   width, 2)
+        << "\n"
+        << padded("  oscillate", 34) << share(s.oscillating) << "\n"
+        << padded("  within 5 % of " + frequencyText(d.frequencyHz), 34) << share(s.within5) << "\n"
+        << padded("  within 15 %", 34) << share(s.within15) << "\n";
+    if (s.low && s.high && s.median) {
+        out << padded("  5th to 95th percentile", 34) << frequencyText(*s.low) << " to "
+            << frequencyText(*s.high) << " (median " << frequencyText(*s.median) << ")\n";
+    }
+    if (s.strongestPart) {
+        out << wrapped(padded("  moves the frequency most", 34) + *s.strongestPart + ", by " +
+                           format("%.1f", s.strongestShare) + " % (one standard deviation)",
+                       width, 34)
+            << "\n";
+    }
+    if (s.unfinished > 0) {
+        out << padded("  did not finish", 34) << share(s.unfinished) << "\n";
+    }
+    out << "\n";
+    return out.str();
+}
+
 std::string reportFindings(const CheckReport& r, int width) {
     const DesignRecord& d = r.design;
     const Oscillation& o = r.oscillation;
@@ -168,12 +204,34 @@ std::string reportFindings(const CheckReport& r, int width) {
         << "\n"
         << padded("  swing, peak to peak", 34) << padded(swingText(o.out1.swing), 14)
         << swingText(o.out2.swing) << "\n\n";
+    if (r.spread) {
+        out << spreadText(*r.spread, d, width);
+    }
     return out.str();
 }
 
 std::string reportConclusion(const CheckReport& r, int width) {
     std::string out = wrapped("Verdict: " + r.verdict.summary + ".", width, 9) + "\n" +
                       wrapped("Why: " + r.verdict.reason + ".", width, 5) + "\n";
+    if (r.suggestions) {
+        for (const Suggestion& t : r.suggestions->holding) {
+            out += wrapped("Try: " + answersText(t.design) + ": " + t.verdict.summary + ".", width,
+                           5) +
+                   "\n";
+        }
+        if (r.suggestions->holding.empty()) {
+            out += wrapped("Try: no answer nearby holds (" + std::to_string(r.suggestions->tried) +
+                               " simulated)" +
+                               (r.suggestions->closest
+                                    ? "; the closest is " +
+                                          answersText(r.suggestions->closest->design) + ", which " +
+                                          r.suggestions->closest->verdict.summary
+                                    : std::string()) +
+                               ".",
+                           width, 5) +
+                   "\n";
+        }
+    }
     if (r.plotFile) {
         out += wrapped("Plot: " + shownSafely(*r.plotFile), width, 6) + "\n";
     }
@@ -222,8 +280,48 @@ std::string reportJson(const CheckReport& r) {
         << ",\n  \"deviation_percent\": " << jsonNumber(r.verdict.deviationPercent)
         << ",\n  \"summary\": " << jsonString(r.verdict.summary)
         << ",\n  \"reason\": " << jsonString(r.verdict.reason)
-        << ",\n  \"exit_status\": " << r.verdict.exitStatus()
-        << ",\n  \"plot\": " << (r.plotFile ? jsonString(*r.plotFile) : std::string("null"))
+        << ",\n  \"exit_status\": " << r.verdict.exitStatus();
+    if (r.spread) {
+        const SpreadResult& sp = *r.spread;
+        out << ",\n  \"spread\": {\"builds\": " << sp.builds << ", \"seed\": " << sp.settings.seed
+            << ", \"resistor_tolerance_percent\": " << jsonNumber(sp.resistorTolerance)
+            << ", \"capacitor_tolerance_percent\": " << jsonNumber(sp.settings.capacitorTolerance)
+            << ", \"gain\": {\"low\": " << jsonNumber(sp.gain.low)
+            << ", \"high\": " << jsonNumber(sp.gain.high)
+            << ", \"source\": " << jsonString(sp.gain.source) << "}"
+            << ", \"oscillating\": " << sp.oscillating << ", \"within_5_percent\": " << sp.within5
+            << ", \"within_15_percent\": " << sp.within15
+            << ", \"did_not_finish\": " << sp.unfinished
+            << ", \"frequency_Hz\": {\"p5\": " << jsonNumber(sp.low)
+            << ", \"median\": " << jsonNumber(sp.median) << ", \"p95\": " << jsonNumber(sp.high)
+            << "}, \"moves_most\": "
+            << (sp.strongestPart ? "{\"part\": " + jsonString(*sp.strongestPart) +
+                                       ", \"percent\": " + jsonNumber(sp.strongestShare) + "}"
+                                 : std::string("null"))
+            << ", \"frequencies_Hz\": [";
+        for (std::size_t i = 0; i < sp.frequencies.size(); ++i) {
+            out << (i ? ", " : "") << jsonNumber(sp.frequencies[i]);
+        }
+        out << "]}";
+    }
+    if (r.suggestions) {
+        auto entry = [&](const Suggestion& t) {
+            std::string e = "{\"answers\": [";
+            for (std::size_t i = 0; i < t.answers.answers.size(); ++i) {
+                e += (i ? ", " : "") + jsonString(t.answers.answers[i]);
+            }
+            return e + "], \"verdict\": " + jsonString(verdictName(t.verdict.kind)) +
+                   ", \"summary\": " + jsonString(t.verdict.summary) + "}";
+        };
+        out << ",\n  \"suggestions\": {\"tried\": " << r.suggestions->tried << ", \"holding\": [";
+        for (std::size_t i = 0; i < r.suggestions->holding.size(); ++i) {
+            out << (i ? ", " : "") << entry(r.suggestions->holding[i]);
+        }
+        out << "], \"closest\": "
+            << (r.suggestions->closest ? entry(*r.suggestions->closest) : std::string("null"))
+            << "}";
+    }
+    out << ",\n  \"plot\": " << (r.plotFile ? jsonString(*r.plotFile) : std::string("null"))
         << ",\n  \"log\": " << (r.logFile ? jsonString(*r.logFile) : std::string("null"))
         << "\n}\n";
     return out.str();

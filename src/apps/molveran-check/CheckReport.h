@@ -2,7 +2,8 @@
 
 #include "design/DesignRecord.h"
 #include "simulate/Oscillation.h"
-#include "simulate/SpiceSimulator.h"
+#include "simulate/Spread.h"
+#include "simulate/Suggestions.h"
 #include "simulate/Verdict.h"
 
 #include <array>
@@ -23,8 +24,10 @@ struct CheckReport {
     std::map<std::string, double> netlistMeasurements; // the netlist's own, as ngspice prints them
     Oscillation oscillation;
     Verdict verdict;
-    std::optional<std::string> plotFile; // where the plot was written
-    std::optional<std::string> logFile;  // where ngspice's output went
+    std::optional<SpreadResult> spread;     // with --spread
+    std::optional<Suggestions> suggestions; // where the design does not hold
+    std::optional<std::string> plotFile;    // where the plot was written
+    std::optional<std::string> logFile;     // where ngspice's output went
 };
 
 // The report for a person in two parts, so that a plot shown between them leaves the verdict

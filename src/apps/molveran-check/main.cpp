@@ -15,6 +15,9 @@
 #include "present/PartsList.h"
 #include "simulate/DesignCheck.h"
 #include "simulate/Oscillation.h"
+#include "simulate/Spread.h"
+#include "simulate/SpreadPlot.h"
+#include "simulate/Suggestions.h"
 #include "simulate/Verdict.h"
 #include "simulate/WaveformPlot.h"
 
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +69,10 @@ constexpr molveran::ProgramText program{
     "the verdict, which comes last; in a terminal, lines are wrapped at words to its\n"
     "width.\n"
     "\n"
+    "Where the design does not hold, answers nearby at the same frequency (the supply,\n"
+    "the other type, the tolerance) are simulated, and those that hold are offered,\n"
+    "nearest first (\"Try: ...\"), or the closest where none does.\n"
+    "\n"
     "Options stand before or after the answers; a value follows its option or an \"=\"\n"
     "(--log=FILE). A negative supply is an answer, not an option.\n"
     "\n"
@@ -76,6 +84,16 @@ constexpr molveran::ProgramText program{
     "                 ~/.local/state/molveran)\n"
     "  --time-limit SECONDS\n"
     "                 how long the simulation may take on the clock (default 5)\n"
+    "  --spread[=N]   also build the design N times (default 200) with real parts:\n"
+    "                 each resistor within its tolerance class, each capacitor within\n"
+    "                 --cap-tolerance, each transistor's current gain over its data\n"
+    "                 sheet's range; where their frequencies land, as figures and a\n"
+    "                 histogram (the plot)\n"
+    "  --cap-tolerance PERCENT\n"
+    "                 the capacitors' tolerance for --spread (default 10)\n"
+    "  --seed N       the random draw of --spread (default 1: the same builds each time)\n"
+    "  --no-suggestions\n"
+    "                 offer no other answers\n"
     "  --help         this text\n"
     "  --version      the version\n"
     "  --             ends the options: what follows is answers only\n"
@@ -182,12 +200,26 @@ bool writeReport(const std::string& text) {
     return written;
 }
 
+// The histogram's title line: what was built.
+std::string spreadTitle(const molveran::SpreadResult& s, const molveran::DesignRecord& d) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%d builds: resistors within %g %%, capacitors %g %%, hFE %g to %g (%s)",
+                  s.builds, s.resistorTolerance, s.settings.capacitorTolerance, s.gain.low,
+                  s.gain.high, d.transistorPart.c_str());
+    return text;
+}
+
 struct Options {
     std::optional<std::string> png;
     std::optional<std::string> log;
     bool json = false;
     bool picture = true;
     std::chrono::milliseconds timeLimit{molveran::CheckLimits{}.time};
+    std::optional<molveran::SpreadSettings> spread;
+    double capacitorTolerance = molveran::SpreadSettings{}.capacitorTolerance;
+    std::uint64_t seed = molveran::SpreadSettings{}.seed;
+    bool suggestions = true;
     std::vector<std::string> answers;
 };
 
@@ -238,10 +270,53 @@ int main(int argc, char** argv) {
             }
             return number;
         };
-        if ((option == "--json" || option == "--no-picture") && attached) {
+        // A whole number from min to max.
+        auto whole = [](std::string_view text, long long min,
+                        long long max) -> std::optional<long long> {
+            const std::string copy(text);
+            char* end = nullptr;
+            errno = 0;
+            const long long number = std::strtoll(copy.c_str(), &end, 10);
+            if (copy.empty() || *end != '\0' || errno != 0 || number < min || number > max) {
+                return std::nullopt;
+            }
+            return number;
+        };
+        if ((option == "--json" || option == "--no-picture" || option == "--no-suggestions") &&
+            attached) {
             return refuseCommandLine(program, std::string(option) + " takes no value");
         }
-        if (option == "--json") {
+        if (option == "--spread") {
+            // Its count only after "=": an answer may follow it.
+            options.spread.emplace();
+            if (attached) {
+                const std::optional<long long> builds = whole(*attached, 1, 10000);
+                if (!builds) {
+                    return refuseCommandLine(program,
+                                             "--spread=N needs a number of builds (1 to 10000)");
+                }
+                options.spread->builds = static_cast<int>(*builds);
+            }
+        } else if (option == "--cap-tolerance") {
+            const std::optional<std::string_view> text = value();
+            const std::string copy(text.value_or(""));
+            char* end = nullptr;
+            const double percent = std::strtod(copy.c_str(), &end);
+            if (copy.empty() || *end != '\0' || !(percent >= 0) || percent > 50) {
+                return refuseCommandLine(program, "--cap-tolerance needs a percentage (0 to 50)");
+            }
+            options.capacitorTolerance = percent;
+        } else if (option == "--seed") {
+            const std::optional<std::string_view> text = value();
+            const std::optional<long long> seed =
+                text ? whole(*text, 0, std::numeric_limits<long long>::max()) : std::nullopt;
+            if (!seed) {
+                return refuseCommandLine(program, "--seed needs a whole number");
+            }
+            options.seed = static_cast<std::uint64_t>(*seed);
+        } else if (option == "--no-suggestions") {
+            options.suggestions = false;
+        } else if (option == "--json") {
             options.json = true;
         } else if (option == "--no-picture") {
             options.picture = false;
@@ -318,18 +393,40 @@ int main(int argc, char** argv) {
     result.netlistMeasurements = run.measurements;
 
     const double hertz = result.design.frequencyHz;
+    // Where the design does not hold: the nearby answers that do, each simulated.
+    if (options.suggestions && result.verdict.kind != Verdict::Kind::Holds) {
+        result.suggestions = suggestionsFor(answers, result.design, *found);
+    }
+    // The spread of real parts: the histogram is then the picture.
+    if (options.spread) {
+        options.spread->capacitorTolerance = options.capacitorTolerance;
+        options.spread->seed = options.seed;
+        std::string why;
+        result.spread = spreadOf(result.design, card, *options.spread, why);
+        if (!result.spread) {
+            std::cerr << name << ": no spread: " << shownSafely(why) << "\n";
+            return 1;
+        }
+    }
+
     const bool traces = run.traces.time.size() >= 2;
-    const std::string title = std::string(result.design.isPnp ? "PNP " : "NPN ") +
-                              shownSafely(options.answers[1]) + " V, " + frequencyText(hertz) +
-                              ", " + shownSafely(options.answers[3]) + " % resistors\n" +
-                              result.verdict.summary;
+    const std::string title =
+        std::string(result.design.isPnp ? "PNP " : "NPN ") + shownSafely(options.answers[1]) +
+        " V, " + frequencyText(hertz) + ", " + shownSafely(options.answers[3]) + " % resistors\n" +
+        (result.spread ? spreadTitle(*result.spread, result.design) : result.verdict.summary);
     const PlotWindow window = plotWindow(result.oscillation, hertz);
-    if (options.png && !traces) {
+    // The plot at a width: the spread's histogram, or the waveforms.
+    const bool plottable = result.spread || traces;
+    auto plot = [&](int width) {
+        return result.spread
+                   ? plotSpread(*result.spread, hertz, title, width)
+                   : plotWaveforms(run.traces, result.oscillation, window, title, width).image;
+    };
+    if (options.png && !plottable) {
         std::cerr << name << ": no plot: the simulation was stopped before it gave waveforms\n";
     } else if (options.png) {
         try {
-            writePngFile(*options.png,
-                         plotWaveforms(run.traces, result.oscillation, window, title).image);
+            writePngFile(*options.png, plot(plotWidth));
             result.plotFile = *options.png;
         } catch (const std::exception& e) {
             std::cerr << name << ": " << shownSafely(e.what()) << "\n";
@@ -340,7 +437,7 @@ int main(int argc, char** argv) {
     // The terminal is asked before the report is printed, so that answers it sends late arrive
     // while the program still listens.
     std::optional<TerminalPictures> pictures;
-    if (options.picture && !options.json && traces) {
+    if (options.picture && !options.json && plottable) {
         pictures.emplace();
     }
     if (options.json) {
@@ -356,9 +453,7 @@ int main(int argc, char** argv) {
     // The plot is as wide as the terminal allows, up to its own width; in one too narrow for its
     // smallest width the report stands alone.
     if (pictures && pictures->room() && pictures->room()->widthInPixels() >= smallestPlotWidth) {
-        pictures->show(plotWaveforms(run.traces, result.oscillation, window, title,
-                                     std::min(plotWidth, pictures->room()->widthInPixels()))
-                           .image);
+        pictures->show(plot(std::min(plotWidth, pictures->room()->widthInPixels())));
     }
     if (!writeReport(reportConclusion(result, width))) {
         return 1;
