@@ -120,7 +120,8 @@ void SessionChecks::awaitVerdict() {
 
 void SessionChecks::showStatus() {
     const Entry& shown = designs_.back();
-    host_->setStatus(designStatus(shown.design, shown.verdict, pending_ != nullptr));
+    host_->setStatus(
+        designStatus(shown.design, shown.verdict, pending_ != nullptr, checker_ != nullptr));
 }
 
 void SessionChecks::finish(bool waitForLast) {
@@ -148,7 +149,7 @@ std::string checkCommand(const DesignRecord& design) {
 }
 
 HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVerdict>& verdict,
-                        bool checking) {
+                        bool checking, bool checked) {
     std::string title = "molveran \u2014 " + answersText(design);
     std::string line;
     if (verdict) {
@@ -160,6 +161,9 @@ HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVe
     } else if (checking) {
         title += ": checking\u2026";
         line = "Checking the design by simulation...";
+    } else if (!checked) {
+        line = "Not checked here: " + checkCommand(design) +
+               " simulates it and says whether it holds before you build it.";
     }
     return {std::move(title), std::move(line)};
 }

@@ -60,9 +60,10 @@ private:
 std::string answersText(const DesignRecord& design);
 // The command line that checks the design again: "molveran-check n 9 150 5".
 std::string checkCommand(const DesignRecord& design);
-// The host's status while the design is shown, with its verdict once known.
+// The host's status while the design is shown, with its verdict once known; where designs are
+// not checked at all (`checked` false), the line says how to check it.
 HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVerdict>& verdict,
-                        bool checking);
+                        bool checking, bool checked = true);
 // The designs of a session as plain UTF-8 text, for the user to copy once the program has
 // ended: each with its answers, its parts list as the panel showed it and its verdict; empty
 // when the session designed nothing. `checked`: whether this program checks designs at all.

@@ -296,6 +296,8 @@ TEST(SessionChecksWithoutChecker, ListsTheDesignsUnchecked) {
     EXPECT_EQ(runProgram(host, MOLVERAN_TEST_DATA_DIR, &session), 0);
     ASSERT_EQ(host.statuses().size(), 1u);
     EXPECT_EQ(host.statuses()[0].title, "molveran \u2014 NPN 9 V 150 Hz 5 %");
+    EXPECT_EQ(host.statuses()[0].line, "Not checked here: molveran-check n 9 150 5 simulates it "
+                                       "and says whether it holds before you build it.");
     EXPECT_EQ(host.watched(), -1);
     const std::string summary = sessionSummary(session.designs(), false);
     EXPECT_NE(summary.find("   Freq    150 Hz\n   Not checked: molveran-check n 9 150 5 checks "

@@ -453,17 +453,23 @@ describe("the page", { concurrency: false }, () => {
         const parts = await page.evaluate(() => ({
             hidden: document.getElementById("result").hidden,
             text: document.getElementById("parts").textContent,
+            verdictHidden: document.getElementById("verdict").hidden,
+            verdict: document.getElementById("verdict").textContent,
         }));
         assert.equal(parts.hidden, false);
         assert.match(parts.text, /^Q1 +2N5089$/m);
         assert.match(parts.text, /^R1 +9\.1 K\u03a9$/m);
         assert.match(parts.text, /^Freq +150 Hz$/m);
+        // The page simulates nothing: it says how to check the design before it is built.
+        assert.equal(parts.verdictHidden, false);
+        assert.match(parts.verdict, /^Not checked here: molveran-check n 9 150 5 simulates it/);
         if (process.env.MOLVERAN_WEB_SCREENSHOT) {
             await page.screenshot({ path: process.env.MOLVERAN_WEB_SCREENSHOT });
         }
         await type("y");
         await expectPicture(npn + "y");
         assert.equal(await page.evaluate(() => document.getElementById("result").hidden), true);
+        assert.equal(await page.evaluate(() => document.getElementById("verdict").hidden), true);
     });
 
     it("draws a whole PNP design typed with line editing", async () => {

@@ -29,6 +29,9 @@ EM_JS(void, webEndPicture, (), {
 EM_JS(void, webShowText, (const char* screen, const char* caption, int captionChanged), {
     molveranPage.showText(UTF8ToString(screen), captionChanged ? UTF8ToString(caption) : null);
 });
+EM_JS(void, webShowStatus, (const char* line), {
+    molveranPage.showStatus(UTF8ToString(line));
+});
 EM_ASYNC_JS(void, webWaitForKey, (double timeoutMs), {
     await molveranPage.wait(timeoutMs);
 });
@@ -120,12 +123,25 @@ void WebHost::present(const Frame& frame) {
         caption_.clear();
         captionSent_ = false;
     }
+    if (leavesCanvas && !statusLine_.empty()) {
+        statusLine_.clear();
+        statusSent_ = false;
+    }
     dirty_ = true;
 }
 
 void WebHost::setCaption(std::vector<std::string> lines) {
     caption_ = std::move(lines);
     captionSent_ = false;
+    dirty_ = true;
+}
+
+void WebHost::setStatus(const HostStatus& status) {
+    if (status.line == statusLine_) {
+        return;
+    }
+    statusLine_ = status.line;
+    statusSent_ = false;
     dirty_ = true;
 }
 
@@ -210,7 +226,7 @@ void WebHost::drawPicture(const IndexedImage& lit) {
 
 void WebHost::sendText() {
     std::string screen = frameText(frame_);
-    if (screen == drawnText_ && captionSent_) {
+    if (screen == drawnText_ && captionSent_ && statusSent_) {
         return;
     }
     std::string caption;
@@ -221,6 +237,10 @@ void WebHost::sendText() {
     webShowText(screen.c_str(), caption.c_str(), captionSent_ ? 0 : 1);
     drawnText_ = std::move(screen);
     captionSent_ = true;
+    if (!statusSent_) {
+        webShowStatus(statusLine_.c_str());
+        statusSent_ = true;
+    }
 }
 
 std::optional<Key> WebHost::waitForKey(std::optional<Clock::time_point> deadline) {

@@ -45,6 +45,9 @@ public:
     // Lines that the page shows as text beside the picture while the canvas shows it (the parts
     // list of a design), from the app; taken away when the text screen returns.
     void setCaption(std::vector<std::string> lines);
+    // The status line stands under the parts list, as text, while the canvas shows; the
+    // page has no title of the program's own.
+    void setStatus(const HostStatus& status) override;
 
     // Shows that the program has ended, with its exit status and why, when it did not end as
     // it should; returns when the user starts it again.
@@ -78,6 +81,8 @@ private:
     std::string drawnText_; // the screen's text as last sent
     std::vector<std::string> caption_;
     bool captionSent_ = true;
+    std::string statusLine_;
+    bool statusSent_ = true;
     std::vector<std::uint8_t> rgba_; // a piece of the picture on its way to the page
 };
 

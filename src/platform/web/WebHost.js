@@ -5,7 +5,8 @@
 // supplies the elements: #app (the stage and the side), #stage with the canvas #screen, the
 // input #keyboard that takes the program's keys, #ended (with a button inside); and, where it
 // has them, #screen-text (the screen as text), #announce (a live region), #result with #parts
-// (the parts list as text) and #touch-keys (buttons with data-key).
+// (the parts list as text) and #verdict (the line about the design), and #touch-keys (buttons
+// with data-key).
 var molveranPage = (function () {
     "use strict";
 
@@ -44,6 +45,7 @@ var molveranPage = (function () {
     let announce = null;
     let result = null;
     let parts = null;
+    let verdict = null;
     // The canvas in device pixels: as laid out, and as the browser reports it.
     let deviceSize = { width: 0, height: 0 };
     let reportedSize = null;
@@ -80,6 +82,7 @@ var molveranPage = (function () {
         announce = document.getElementById("announce");
         result = document.getElementById("result");
         parts = document.getElementById("parts");
+        verdict = document.getElementById("verdict");
         context = canvas.getContext("2d", { alpha: false });
         window.addEventListener("keydown", keyDown);
         window.addEventListener("keyup", keyUp);
@@ -349,6 +352,18 @@ var molveranPage = (function () {
             say(said.join("\n"));
         }
     }
+
+    // The program's line about the design shown, under its parts list (empty: none).
+    page.showStatus = function (line) {
+        attach();
+        if (verdict !== null) {
+            verdict.textContent = line;
+            verdict.hidden = line === "";
+        }
+        if (line !== "") {
+            say(line);
+        }
+    };
 
     // The screen as text, and the lines beside the picture (null: unchanged).
     page.showText = function (screen, caption) {
