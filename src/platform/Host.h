@@ -66,6 +66,9 @@ public:
     // The sentences of the notice the host shows where it cannot show the screen (a terminal
     // too small for it), in the program's words. A host that never shows one ignores them.
     virtual void setNotice(NoticeWriter /*writer*/) {}
+    // The canvases the program may show (made only when the host needs them), for what the
+    // host says of the canvas before it has shown one. A host that says nothing ignores them.
+    virtual void expectCanvases(CanvasExamples /*examples*/) {}
 };
 
 } // namespace molveran

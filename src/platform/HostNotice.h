@@ -60,6 +60,10 @@ struct NoticeSentence {
 // that the notice speaks the program's words; a host has plainNotice until then.
 using NoticeWriter = std::function<std::vector<NoticeSentence>(const TooSmallFacts&)>;
 
+// The canvases the program may show, made when asked: a host that must say what a canvas will
+// need before it has shown one (the notice over the text screen) works it out from these.
+using CanvasExamples = std::function<std::vector<Frame>()>;
+
 // A notice in words any program could use: the sizes, the advice to enlarge, that keys wait
 // and how to leave.
 std::vector<NoticeSentence> plainNotice(const TooSmallFacts& facts);

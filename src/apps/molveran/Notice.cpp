@@ -1,10 +1,13 @@
 #include "Notice.h"
 
 #include "control/DesignCycle.h"
+#include "control/TitleBar.h"
 #include "platform/MemoryHost.h"
 #include "platform/terminal/SizeNotice.h"
 #include "platform/terminal/picture/CanvasPresenter.h"
 #include "platform/terminal/picture/PicturePlacement.h"
+#include "present/ResultsPanel.h"
+#include "present/SchematicPlotter.h"
 
 namespace molveran {
 
@@ -66,7 +69,41 @@ Frame titleScreen() {
     return host.lastFrame();
 }
 
+// A design as the program computes it: only which rows carry text matters to the fit, and every
+// design prints its parts list in the same rows.
+DesignRecord exampleDesign(bool isPnp) {
+    DesignRecord design;
+    design.isPnp = isPnp;
+    design.supplyVolts = isPnp ? -9.0f : 9.0f;
+    design.frequencyHz = 150.0f;
+    design.tolerancePercent = 5.0f;
+    design.collectorCurrent = 0.001f;
+    design.timingCapacitor = 1e-7f;
+    design.baseResistor = 47000.0f;
+    design.collectorResistor = 9100.0f;
+    design.transistorPart = isPnp ? "2N5087" : "2N5089";
+    return design;
+}
+
 } // namespace
+
+std::vector<Frame> schematicExamples() {
+    std::vector<Frame> frames;
+    for (bool isPnp : {false, true}) {
+        MemoryHost host;
+        TextScreen screen(host);
+        GraphicsCanvas canvas(screen);
+        const DesignRecord design = exampleDesign(isPnp);
+        SchematicPlotter(screen, canvas).drawSchematic(design);
+        try {
+            ResultsPanel(screen, canvas, titleBar).showPartsList(design);
+        } catch (const ScriptEnded&) {
+            // The prompt waits for Y or N.
+        }
+        frames.push_back(host.lastFrame());
+    }
+    return frames;
+}
 
 std::string sizesHelp() {
     TerminalEnvironment xterm;
@@ -77,6 +114,7 @@ std::string sizesHelp() {
     const TerminalSize size{24, 70};
     CanvasPresenter presenter(out, capabilities, ScreenRenderer(ColorMode::Ansi16),
                               TerminalGeometry{size, std::nullopt});
+    presenter.setCanvasExamples(schematicExamples);
     presenter.present(titleScreen());
     const TooSmallFacts facts = presenter.renderer().noticeFacts();
     const CellArea characters = presenter.cellPictureSize();

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
         try {
             host.emplace(picture);
             host->setNotice(molveranNotice);
+            host->expectCanvases(schematicExamples);
         } catch (const TerminalUnavailable& e) {
             std::fprintf(stderr, "molveran: %s\n", e.what());
             return 1;

@@ -118,6 +118,10 @@ public:
 
     void setNotice(NoticeWriter writer) { presenter_.setNoticeWriter(std::move(writer)); }
 
+    void expectCanvases(CanvasExamples examples) {
+        presenter_.setCanvasExamples(std::move(examples));
+    }
+
     // Keys typed ahead come first: the canvas is encoded and sent only when the program is
     // about to block with nothing typed, since a picture replaced before anyone could look at
     // it costs the most of all that is sent and shows nothing.
@@ -431,6 +435,10 @@ void TerminalHost::watch(int fd, std::optional<Clock::time_point> wakeBy,
 
 void TerminalHost::setNotice(NoticeWriter writer) {
     driver_->setNotice(std::move(writer));
+}
+
+void TerminalHost::expectCanvases(CanvasExamples examples) {
+    driver_->expectCanvases(std::move(examples));
 }
 
 } // namespace molveran

@@ -45,6 +45,8 @@ public:
     void watch(int fd, std::optional<Clock::time_point> wakeBy,
                std::function<void()> ready) override;
     void setNotice(NoticeWriter writer) override;
+    // The notice over the text screen then names the fewest rows their cell pictures need.
+    void expectCanvases(CanvasExamples examples) override;
 
 private:
     class Driver;

@@ -352,8 +352,24 @@ void CanvasPresenter::takePictureAway() {
     }
 }
 
-CellArea CanvasPresenter::cellPictureSize() const {
+CellArea CanvasPresenter::cellPictureSize() {
+    if (!hasCanvas_ && examples_ && !exampleRows_) {
+        // A picture of their own: the canvas's picture keeps what it was made of.
+        CellPicture picture(cellPicture_.symbolSet());
+        int rows = 0;
+        for (const Frame& example : examples_()) {
+            picture.update(example);
+            rows = std::max(rows, picture.fewestRows());
+        }
+        exampleRows_ = rows > 0 ? rows : CanvasRows;
+        cellPictureRows_ = *exampleRows_;
+    }
     return {CanvasColumns, cellPictureRows_};
+}
+
+void CanvasPresenter::setCanvasExamples(CanvasExamples examples) {
+    examples_ = std::move(examples);
+    exampleRows_.reset();
 }
 
 // What the notice says beyond the sizes of the screen on display: the size that shows the canvas

@@ -83,10 +83,14 @@ public:
 
     const ScreenRenderer& renderer() const { return renderer_; }
     // The terminal size the canvas's cell picture needs: as few rows as the one last shown
-    // could be shown in (all of the canvas's before one is shown).
-    CellArea cellPictureSize() const;
+    // could be shown in; before one is shown, as few as every example's could (all of the
+    // canvas's rows without examples).
+    CellArea cellPictureSize();
     // The notice's words (the renderer's plain ones until told).
     void setNoticeWriter(NoticeWriter writer) { renderer_.setNoticeWriter(std::move(writer)); }
+    // The canvases the program may show, for the size the notice names before a canvas is
+    // shown; made the first time they are needed.
+    void setCanvasExamples(CanvasExamples examples);
     // Whether the terminal shows the too-small notice instead of the program's screen.
     bool showsNotice() const { return noticeUp_; }
     // One line (UTF-8) for the terminal's row just below the canvas, where it has one, while the
@@ -137,6 +141,9 @@ private:
     bool noticeUp_ = false;
     // The fewest rows the canvas's cell picture was last shown in (all of the canvas's before).
     int cellPictureRows_ = CanvasRows;
+    CanvasExamples examples_;
+    // The fewest rows that every example's cell picture can be shown in, once worked out.
+    std::optional<int> exampleRows_;
     std::string statusLine_;
 };
 

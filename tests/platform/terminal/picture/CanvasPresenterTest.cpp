@@ -1,5 +1,6 @@
 #include "platform/terminal/picture/CanvasPresenter.h"
 #include "platform/terminal/VtSequences.h"
+#include "platform/terminal/picture/CellPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,43 @@ TEST_F(Presenting, TheNoticeStandsOnlyWhereNothingFitsAndNamesTheSchematicsSize)
     // The size to advise holds the canvas's cell picture too.
     EXPECT_EQ(cells.renderer().noticeFacts().enough, cells.cellPictureSize());
     EXPECT_EQ(cells.renderer().noticeFacts().kind, TerminalKind::Window);
+}
+
+// Before any canvas is shown, the notice over the text screen advises a size that holds the
+// canvases the program says it may show, worked out once and only when the notice needs it.
+TEST_F(Presenting, BeforeACanvasTheAdvisedSizeHoldsTheExamplesCellPictures) {
+    TerminalCapabilities plain{TerminalEnvironment{}};
+    struct Case {
+        const char* name;
+        std::vector<Frame> examples;
+        int rows; // the cell picture's rows the advice holds
+    };
+    const Frame full = fullCanvasFrame();
+    const Frame thin = canvasFrame();
+    CellPicture picture;
+    picture.update(thin);
+    const int thinRows = picture.fewestRows();
+    ASSERT_LT(thinRows, CanvasRows);
+    for (const Case& c : std::vector<Case>{{"none: all of the canvas's rows", {}, CanvasRows},
+                                           {"one that needs few rows", {thin}, thinRows},
+                                           {"the most any needs", {thin, full}, CanvasRows}}) {
+        SCOPED_TRACE(c.name);
+        out.clear();
+        CanvasPresenter cells(out, plain, ScreenRenderer(ColorMode::TrueColor), geometry(24, 70));
+        int made = 0;
+        if (!c.examples.empty()) {
+            cells.setCanvasExamples([&] {
+                ++made;
+                return c.examples;
+            });
+        }
+        cells.present(textFrame());
+        ASSERT_TRUE(cells.showsNotice());
+        const CellArea enough = cells.renderer().noticeFacts().enough;
+        EXPECT_EQ(enough.rows, std::max(c.rows, cells.renderer().noticeFacts().needed.rows));
+        cells.resized(geometry(23, 70));
+        EXPECT_LE(made, 1) << "the examples are made once";
+    }
 }
 
 // Below half the canvas's size the picture's text does not read: the terminal shows the cell
