@@ -156,6 +156,7 @@ void SpiceSimulator::accepted(const double* values) {
     }
     if (end) {
         stop_ = end;
+        stopPoints_ = watch_->points();
         changed_.notify_all();
     }
 }
@@ -170,6 +171,7 @@ SimulationRun SpiceSimulator::run(std::string_view netlist, const RunLimits& lim
         output_.clear();
         lastError_.clear();
         stop_.reset();
+        stopPoints_ = 0;
         // Without a period only the budget of points is watched: a latch needs periods.
         watch_.emplace(limits.period > 0 ? limits.period : std::numeric_limits<double>::infinity(),
                        limits.supply, limits.points);
@@ -218,9 +220,16 @@ SimulationRun SpiceSimulator::run(std::string_view netlist, const RunLimits& lim
         if (!ended) {
             stop_ = RunEnd::OverTime;
         }
-        run.end = running_ && stop_ ? *stop_ : RunEnd::Finished;
+        // Where the watch said stop, the run ends there, even where ngspice's thread (on a busy
+        // machine) ran on to the end before this one could halt it: the same run each time.
+        run.end = stop_ ? *stop_ : RunEnd::Finished;
     }
-    if (run.end != RunEnd::Finished) {
+    bool running = false;
+    {
+        std::lock_guard lock(mutex_);
+        running = running_;
+    }
+    if (running) {
         // Waits (up to a second, in ngspice) for the thread to reach its next time point.
         command("bg_halt");
         std::unique_lock lock(mutex_);
@@ -237,6 +246,17 @@ SimulationRun SpiceSimulator::run(std::string_view netlist, const RunLimits& lim
     run.traces.out2 = vector("out2");
     run.traces.base1 = vector("base1");
     run.traces.base2 = vector("base2");
+    // ngspice's thread goes on for a few points after the watch said stop, as many as it takes
+    // to see the halt: those are left out, so that a stopped run ends where the watch stopped
+    // it, the same each time.
+    if (run.end != RunEnd::Finished && run.end != RunEnd::OverTime && stopPoints_ > 0) {
+        for (std::vector<double>* v : {&run.traces.time, &run.traces.out1, &run.traces.out2,
+                                       &run.traces.base1, &run.traces.base2}) {
+            if (v->size() > stopPoints_) {
+                v->resize(stopPoints_);
+            }
+        }
+    }
     const std::size_t points = run.traces.time.size();
     if (points < 2 || run.traces.out1.size() != points || run.traces.out2.size() != points ||
         run.traces.base1.size() != points || run.traces.base2.size() != points) {

@@ -81,6 +81,7 @@ private:
     std::optional<RunWatch> watch_;
     std::clock_t processorLimit_ = 0; // in std::clock's units
     std::optional<RunEnd> stop_;      // why the watch wants the run stopped
+    std::size_t stopPoints_ = 0;      // the time points accepted when it said so
 };
 
 } // namespace molveran

@@ -155,6 +155,20 @@ TEST(DesignCheck, ACheckBeyondItsWorkDidNotFinish) {
     EXPECT_NE(r.verdict.reason.find(" time steps a period"), std::string::npos);
 }
 
+// A run the watch stops at rest ends where it said stop, however far ngspice's thread got
+// before it was halted: thirty at once on a busy machine give the same figures.
+TEST(DesignCheck, ALatchedRunEndsWhereTheWatchStoppedItEveryTime) {
+    std::vector<CheckRequest> requests(30, requestFor({"n", "9", "1000", "5"}));
+    const std::vector<CheckResult> results = checkAll(std::move(requests), {}, 30);
+    ASSERT_EQ(results.size(), 30u);
+    for (const CheckResult& r : results) {
+        EXPECT_EQ(r.run.end, RunEnd::Latched);
+        EXPECT_EQ(r.oscillation.out1.swing, results.front().oscillation.out1.swing);
+        EXPECT_EQ(r.verdict.summary, results.front().verdict.summary);
+    }
+    EXPECT_TRUE(noChildLeft());
+}
+
 TEST(DesignCheck, ANetlistNgspiceRefusesFailsWithItsReason) {
     CheckRequest request = requestFor({"n", "9", "150", "5"});
     request.netlist = "* not a circuit\nQ1 a b c QNOSUCH\n.tran 1m 10m\n.end\n";
