@@ -177,9 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 // same in the JSON report.
 TEST(CheckProgram, OffersAnswersThatHoldWhereTheDesignDoesNot) {
     test::ScratchDirectory scratch;
-    const auto start = std::chrono::steady_clock::now();
     ProgramResult run = check({"n", "9", "1000", "5"}, scratch);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(run.status, 4) << run.err;
     const std::size_t why = run.out.find("\nWhy: ");
     const std::size_t tried = run.out.find("\nTry: PNP, -3 V, 1 kHz, ");

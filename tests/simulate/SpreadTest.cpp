@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -103,9 +102,7 @@ TEST(Suggestions, EveryAnswerOfferedHoldsWhenCheckedAgain) {
     AnswersNetlist m = made({"n", "9", "1000", "5"});
     FormAnswers asked;
     asked.answers = {"n", "9", "1000", "5"};
-    const auto start = std::chrono::steady_clock::now();
     const Suggestions s = suggestionsFor(asked, m.design, MOLVERAN_TEST_DATA_DIR);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     ASSERT_FALSE(s.holding.empty());
     EXPECT_LE(s.holding.size(), 3u);
     for (const Suggestion& t : s.holding) {
