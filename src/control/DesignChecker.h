@@ -6,16 +6,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace molveran {
 
 // What a check of a design found, in the words the program shows.
 struct DesignVerdict {
     bool holds = false;
-    std::string brief;      // for a title: "holds, 151 Hz", "does not oscillate"
-    std::string summary;    // one line: "holds: 151.2 Hz, 0.8 % above the 150 Hz asked for"
-    std::string reason;     // why, in a sentence or more; may be empty
-    std::string suggestion; // the nearest answers that hold, where the check looked for them
+    std::string brief;   // for a title: "holds, 151 Hz", "does not oscillate; try ..."
+    std::string summary; // one line: "holds: 151.2 Hz, 0.8 % above the 150 Hz asked for"
+    std::string reason;  // why, in a sentence or more; may be empty
+    // Where it does not hold: the answers nearby that hold, nearest first, or the closest
+    // ("Try: PNP, -3 V, 1 kHz, 5 %: holds: 994.7 Hz, ..."), each checked by simulation.
+    std::vector<std::string> suggestions;
+    bool searching = false; // they are still being looked for: take() gives them later
 
     bool operator==(const DesignVerdict&) const = default;
 };
@@ -31,9 +35,10 @@ public:
     // When take() must be asked even if the descriptor has said nothing (the check's bound).
     virtual std::optional<std::chrono::steady_clock::time_point> deadline() const = 0;
     // Takes what the check has to say, without waiting: the verdict once it has finished,
-    // nullopt while it still runs.
+    // nullopt while it still runs. A verdict that is `searching` comes again, with its
+    // suggestions, when the descriptor is next readable.
     virtual std::optional<DesignVerdict> take() = 0;
-    // Waits for the verdict (the check is bounded in time).
+    // Waits for the verdict and its suggestions (the check is bounded in time).
     virtual DesignVerdict wait() = 0;
 };
 

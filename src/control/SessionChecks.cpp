@@ -3,6 +3,7 @@
 #include "present/PartsList.h"
 #include "screen/NumberText.h"
 
+#include <array>
 #include <utility>
 
 namespace molveran {
@@ -105,15 +106,21 @@ void SessionChecks::verdictReady() {
     if (!pending_) {
         showStatus();
     }
+    // (While the search goes on, awaitVerdict has shown the verdict already.)
 }
 
 void SessionChecks::awaitVerdict() {
     // What the check has to say now (one that could not even start has finished already);
     // while it runs, the host's wait wakes for it.
     if (std::optional<DesignVerdict> verdict = pending_->take()) {
-        pending_.reset();
+        const bool more = verdict->searching;
         designs_.back().verdict = std::move(verdict);
-        return;
+        if (!more) {
+            pending_.reset();
+            return;
+        }
+        // The verdict is in; the answers nearby that hold follow.
+        showStatus();
     }
     host_->watch(pending_->descriptor(), pending_->deadline(), [this] { verdictReady(); });
 }
@@ -137,26 +144,36 @@ void SessionChecks::finish(bool waitForLast) {
     pending_.reset();
 }
 
-std::string answersText(const DesignRecord& design) {
-    return std::string(design.isPnp ? "PNP " : "NPN ") + answerNumber(design.supplyVolts) + " V " +
-           answerNumber(design.frequencyHz) + " Hz " + answerNumber(design.tolerancePercent) + " %";
+std::array<std::string, 4> typedAnswers(const DesignRecord& design) {
+    return {design.isPnp ? "P" : "N", answerNumber(design.supplyVolts),
+            answerNumber(design.frequencyHz), answerNumber(design.tolerancePercent)};
+}
+
+std::string answersLine(const DesignRecord& design) {
+    const std::array<std::string, 4> typed = typedAnswers(design);
+    return std::string(design.isPnp ? "PNP " : "NPN ") + typed[1] + " V " + typed[2] + " Hz " +
+           typed[3] + " %";
 }
 
 std::string checkCommand(const DesignRecord& design) {
-    return std::string("molveran-check ") + (design.isPnp ? "p " : "n ") +
-           answerNumber(design.supplyVolts) + " " + answerNumber(design.frequencyHz) + " " +
-           answerNumber(design.tolerancePercent);
+    const std::array<std::string, 4> typed = typedAnswers(design);
+    return std::string("molveran-check ") + (design.isPnp ? "p " : "n ") + typed[1] + " " +
+           typed[2] + " " + typed[3];
 }
 
 HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVerdict>& verdict,
                         bool checking, bool checked) {
-    std::string title = "molveran \u2014 " + answersText(design);
+    std::string title = "molveran \u2014 " + answersLine(design);
     std::string line;
     if (verdict) {
         title += ": " + verdict->brief;
         line = verdict->summary;
-        if (!verdict->holds && !verdict->suggestion.empty()) {
-            line += ". " + verdict->suggestion;
+        if (!verdict->holds && !verdict->suggestions.empty()) {
+            // The verdict's first words and the nearest answer that holds: one line has room
+            // for both.
+            line = line.substr(0, line.find(':')) + ". " + verdict->suggestions.front();
+        } else if (!verdict->holds && verdict->searching) {
+            line += ". Looking for answers nearby that hold...";
         }
     } else if (checking) {
         title += ": checking\u2026";
@@ -176,7 +193,7 @@ std::string sessionSummary(const std::vector<SessionChecks::Entry>& designs, boo
                       (designs.size() == 1 ? " design" : " designs") + " in this session\n";
     int number = 0;
     for (const SessionChecks::Entry& entry : designs) {
-        out += "\n" + std::to_string(++number) + ". " + answersText(entry.design) + "\n";
+        out += "\n" + std::to_string(++number) + ". " + answersLine(entry.design) + "\n";
         for (const std::string& line : partsListText(entry.design)) {
             out += std::string(indent) + line + "\n";
         }
@@ -185,7 +202,9 @@ std::string sessionSummary(const std::vector<SessionChecks::Entry>& designs, boo
             if (!entry.verdict->reason.empty()) {
                 out += wrapped("Why: " + sentence(entry.verdict->reason), textWidth, indent);
             }
-            out += wrapped(entry.verdict->suggestion, textWidth, indent);
+            for (const std::string& suggestion : entry.verdict->suggestions) {
+                out += wrapped(suggestion, textWidth, indent);
+            }
         } else if (!checked) {
             out +=
                 wrapped("Not checked: " + checkCommand(entry.design) + " checks it by simulation.",

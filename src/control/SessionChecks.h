@@ -4,6 +4,7 @@
 #include "control/DesignWatch.h"
 #include "platform/Host.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,9 +56,11 @@ private:
     std::unique_ptr<PendingCheck> pending_;
 };
 
+// The four answers of a design as they would be typed into the form: "N", "9", "150", "5".
+std::array<std::string, 4> typedAnswers(const DesignRecord& design);
 // The four answers of a design as the form took them: "NPN 9 V 150 Hz 5 %", "PNP -12 V 4700 Hz
 // 10 %".
-std::string answersText(const DesignRecord& design);
+std::string answersLine(const DesignRecord& design);
 // The command line that checks the design again: "molveran-check n 9 150 5".
 std::string checkCommand(const DesignRecord& design);
 // The host's status while the design is shown, with its verdict once known; where designs are

@@ -17,12 +17,17 @@ std::filesystem::path executableDirectory() {
     return exe.parent_path();
 }
 
-// share/molveran beside the directory `bin`.
+// share/molveran beside the directory `bin`; a helper program's libexec/molveran has the same
+// prefix as the programs' bin/.
 std::filesystem::path dataDirectoryOf(const std::filesystem::path& bin) {
     if (bin.empty()) {
         return std::filesystem::path("share") / "molveran";
     }
-    return bin.parent_path() / "share" / "molveran";
+    std::filesystem::path prefix = bin.parent_path();
+    if (bin.filename() == "molveran" && prefix.filename() == "libexec") {
+        prefix = prefix.parent_path();
+    }
+    return prefix / "share" / "molveran";
 }
 
 } // namespace

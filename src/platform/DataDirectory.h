@@ -6,8 +6,9 @@
 namespace molveran {
 
 // The directory that holds the program's data: share/molveran beside the bin/ directory of the
-// running executable. The build tree and an installed copy have the same layout, so a prefix
-// that is moved elsewhere keeps working; no absolute path is built in.
+// running executable (or of the programs whose helper it is, in libexec/molveran). The build
+// tree and an installed copy have the same layout, so a prefix that is moved elsewhere keeps
+// working; no absolute path is built in.
 std::filesystem::path programDataDirectory();
 
 // The directory of the running executable, every symbolic link resolved; empty when the system

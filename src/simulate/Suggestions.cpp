@@ -36,6 +36,22 @@ std::string answersText(const DesignRecord& design) {
            frequencyText(design.frequencyHz) + ", " + number(design.tolerancePercent) + " %";
 }
 
+std::vector<std::string> suggestionLines(const Suggestions& suggestions) {
+    std::vector<std::string> lines;
+    for (const Suggestion& t : suggestions.holding) {
+        lines.push_back("Try: " + answersText(t.design) + ": " + t.verdict.summary + ".");
+    }
+    if (suggestions.holding.empty()) {
+        lines.push_back(
+            "Try: no answer nearby holds (" + std::to_string(suggestions.tried) + " simulated)" +
+            (suggestions.closest ? "; the closest is " + answersText(suggestions.closest->design) +
+                                       ", which " + suggestions.closest->verdict.summary
+                                 : std::string()) +
+            ".");
+    }
+    return lines;
+}
+
 Suggestions suggestionsFor(const FormAnswers& asked, const DesignRecord& design,
                            const std::filesystem::path& dataDirectory, int count, int tries,
                            int jobs, CheckLimits limits) {

@@ -41,4 +41,9 @@ Suggestions suggestionsFor(const FormAnswers& asked, const DesignRecord& design,
 // The answers as words: "NPN, 12 V, 150 Hz, 5 %".
 std::string answersText(const DesignRecord& design);
 
+// What the suggestions say, a line each: "Try: PNP, -3 V, 1 kHz, 5 %: holds: 994.7 Hz, 0.5 %
+// below the 1 kHz asked for." for each that holds, or one line that none does and which comes
+// closest.
+std::vector<std::string> suggestionLines(const Suggestions& suggestions);
+
 } // namespace molveran

@@ -51,14 +51,24 @@ public:
         std::optional<DesignVerdict> take() override {
             if (owner_.deadline && std::chrono::steady_clock::now() >= *owner_.deadline) {
                 finished_ = true;
-                return DesignVerdict{false, "did not finish", "did not finish", "", ""};
+                return DesignVerdict{false, "did not finish", "did not finish", "", {}};
             }
             char byte = 0;
             if (::read(readEnd_.get(), &byte, 1) != 1) {
                 return std::nullopt;
             }
+            DesignVerdict verdict = owner_.checks[index_].verdict;
+            if (owner_.searches && !searched_) {
+                // The verdict first; the answers nearby at the next byte.
+                searched_ = true;
+                verdict.searching = true;
+                return verdict;
+            }
             finished_ = true;
-            return owner_.checks[index_].verdict;
+            if (searched_) {
+                verdict.suggestions = {"Try: PNP, -3 V, 1 kHz, 5 %: holds."};
+            }
+            return verdict;
         }
         DesignVerdict wait() override {
             Check& check = owner_.checks[index_];
@@ -72,15 +82,18 @@ public:
         std::size_t index_;
         FileDescriptor readEnd_;
         bool finished_ = false;
+        bool searched_ = false;
     };
 
     std::unique_ptr<PendingCheck> start(const DesignRecord& design) override {
         int fds[2];
         EXPECT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
         const std::size_t index = checks.size();
-        DesignVerdict verdict{index == 0, "verdict " + std::to_string(index + 1),
+        DesignVerdict verdict{index == 0 && !searches,
+                              "verdict " + std::to_string(index + 1),
                               "summary " + std::to_string(index + 1),
-                              "reason " + std::to_string(index + 1), ""};
+                              "reason " + std::to_string(index + 1),
+                              {}};
         checks.push_back({design, verdict, FileDescriptor(fds[1])});
         if (finishAtOnce) {
             finish(index);
@@ -97,8 +110,16 @@ public:
         }
     }
 
+    // The search for the answers nearby ends: its descriptor becomes readable again.
+    void finishSearch(std::size_t index) {
+        if (!checks[index].closed) {
+            EXPECT_EQ(::write(checks[index].writeEnd.get(), "x", 1), 1);
+        }
+    }
+
     std::vector<Check> checks;
     bool finishAtOnce = true;
+    bool searches = false; // a verdict is followed by a search for answers nearby
     std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
@@ -146,6 +167,36 @@ TEST_F(SessionChecksTest, TheTitleSaysTheDesignThenItsVerdictOnceTheCheckHasEnde
     EXPECT_EQ(host.watched(), -1);
     ASSERT_EQ(session.designs().size(), 1u);
     EXPECT_EQ(session.designs()[0].verdict, checker.checks[0].verdict);
+}
+
+TEST_F(SessionChecksTest, AVerdictIsShownAtOnceAndTheAnswersNearbyWhenTheyAreFound) {
+    checker.finishAtOnce = false;
+    checker.searches = true;
+    // Both end while the parts list is printed: the verdict is taken at the prompt's first
+    // wait, the answers nearby at its next.
+    host.onPresent = [&](const Frame&) {
+        if (checker.checks.size() == 1 && !checker.checks[0].signalled) {
+            checker.finish(0);
+            checker.finishSearch(0);
+        }
+    };
+    host.type("\r").type("n\r9\r1000\r5\r").pause().type("x");
+    EXPECT_EQ(run(), std::nullopt);
+    std::vector<std::string> lines;
+    for (const HostStatus& status : host.statuses()) {
+        lines.push_back(status.line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Checking the design by simulation...",
+                         "summary 1. Looking for answers nearby that hold...",
+                         "summary 1. Try: PNP, -3 V, 1 kHz, 5 %: holds.",
+                     }));
+    EXPECT_EQ(host.watched(), -1);
+    session.finish(false);
+    EXPECT_NE(sessionSummary(session.designs(), true)
+                  .find("   Verdict: summary 1.\n   Why: reason 1.\n"
+                        "   Try: PNP, -3 V, 1 kHz, 5 %: holds.\n"),
+              std::string::npos);
 }
 
 TEST_F(SessionChecksTest, ACheckThatHasEndedAtOnceNeedsNoWatch) {
@@ -237,7 +288,7 @@ TEST(SessionText, AnswersAndTheCommandThatChecksAgain) {
         d.supplyVolts = c.supply;
         d.frequencyHz = c.hertz;
         d.tolerancePercent = c.tolerance;
-        EXPECT_EQ(answersText(d), c.answers);
+        EXPECT_EQ(answersLine(d), c.answers);
         EXPECT_EQ(checkCommand(d), c.command);
     }
 }

@@ -178,6 +178,19 @@ TEST(TerminalVerdict, StandsInTheRowBelowThePictureWhereOneIsFreeUntilTheNextFor
     ASSERT_TRUE(p.waitFor([&] {
         return p.screen().text(31).starts_with("does not oscillate: Out #1 stops switching");
     })) << p.screenText();
+    // Then the nearest answer that holds, each answer tried simulated first: in the row and
+    // in the title.
+    ASSERT_TRUE(p.waitFor(
+        [&] {
+            return p.screen().text(31).starts_with(
+                "does not oscillate. Try: PNP, -3 V, 1 kHz, 5 %: holds");
+        },
+        std::chrono::seconds(20)))
+        << p.screenText();
+    EXPECT_NE(p.output().find(titleRequest(
+                  "molveran \u2014 NPN 9 V 1000 Hz 5 %: does not oscillate; try PNP, -3 V, "
+                  "1 kHz, 5 %")),
+              std::string::npos);
     p.type("y");
     ASSERT_TRUE(p.waitForText("NPN design or PNP design.")) << p.screenText();
     EXPECT_FALSE(p.shows("does not oscillate")) << p.screenText();
@@ -189,10 +202,10 @@ TEST(TerminalVerdict, ADesignTypedOverBeforeItsCheckEndsStartsNoSecondVerdict) {
     SKIP_WITHOUT_SIMULATION();
     PtyProgram p(program, terminal());
     ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
-    // Y typed ahead with the first design: it is left before its check can end.
-    p.type("\rn\r9\r150\r5\ryn\r9\r1000\r5\r");
-    const std::string second =
-        titleRequest("molveran \u2014 NPN 9 V 1000 Hz 5 %: does not oscillate");
+    // Y typed ahead with the first design: it is left before its check can end. (Both hold:
+    // no search for answers nearby adds its load to the suite's.)
+    p.type("\rn\r9\r150\r5\ryn\r9\r20\r5\r");
+    const std::string second = titleStart("molveran \u2014 NPN 9 V 20 Hz 5 %: holds, ");
     ASSERT_TRUE(p.waitFor([&] { return p.output().find(second) != std::string::npos; }))
         << p.screenText();
     p.pump(500ms); // time enough for the first check, had it gone on
@@ -203,7 +216,7 @@ TEST(TerminalVerdict, ADesignTypedOverBeforeItsCheckEndsStartsNoSecondVerdict) {
     EXPECT_NE(summary.find("   Freq    150 Hz\n   Not checked: the next design was begun"),
               std::string::npos)
         << summary;
-    EXPECT_NE(summary.find("   Verdict: does not oscillate"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("   Freq    20 Hz\n   Verdict: holds: "), std::string::npos) << summary;
 }
 
 TEST(TerminalVerdict, TheSummaryAfterNHoldsBothDesignsWithTheirVerdicts) {
@@ -227,6 +240,7 @@ TEST(TerminalVerdict, TheSummaryAfterNHoldsBothDesignsWithTheirVerdicts) {
              "   R2      6.8 K\u03A9\n",
              "   Freq    1 kHz\n   Verdict: does not oscillate: ",
              "   Why: R2 is 0.75 times R1",
+             "   Try: PNP, -3 V, 1 kHz, 5 %: holds: ",
          }) {
         EXPECT_NE(summary.find(expected), std::string::npos) << expected << "\nin\n" << summary;
     }
@@ -255,7 +269,7 @@ TEST(TerminalSummary, AfterNEveryDesignWithItsPartsList) {
         EXPECT_NE(summary.find(expected), std::string::npos) << expected << "\nin\n" << summary;
     }
     // It stands in the terminal after the program, where the user can copy it.
-    EXPECT_TRUE(p.shows("1. NPN 9 V 150 Hz 5 %")) << p.screenText();
+    EXPECT_TRUE(p.shows("2. PNP -12 V 4700 Hz 10 %")) << p.screenText();
 }
 
 TEST(TerminalSummary, LeftOutWithNoSummaryOrWhenStandardOutputIsNotTheTerminal) {

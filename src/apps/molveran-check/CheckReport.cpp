@@ -214,22 +214,8 @@ std::string reportConclusion(const CheckReport& r, int width) {
     std::string out = wrapped("Verdict: " + r.verdict.summary + ".", width, 9) + "\n" +
                       wrapped("Why: " + r.verdict.reason + ".", width, 5) + "\n";
     if (r.suggestions) {
-        for (const Suggestion& t : r.suggestions->holding) {
-            out += wrapped("Try: " + answersText(t.design) + ": " + t.verdict.summary + ".", width,
-                           5) +
-                   "\n";
-        }
-        if (r.suggestions->holding.empty()) {
-            out += wrapped("Try: no answer nearby holds (" + std::to_string(r.suggestions->tried) +
-                               " simulated)" +
-                               (r.suggestions->closest
-                                    ? "; the closest is " +
-                                          answersText(r.suggestions->closest->design) + ", which " +
-                                          r.suggestions->closest->verdict.summary
-                                    : std::string()) +
-                               ".",
-                           width, 5) +
-                   "\n";
+        for (const std::string& line : suggestionLines(*r.suggestions)) {
+            out += wrapped(line, width, 5) + "\n";
         }
     }
     if (r.plotFile) {

@@ -244,6 +244,13 @@ TEST_F(MolveranWindow, WholeDesignEqualsTheSnapshotThenYStartsAnotherAndQEnds) {
 
     // Waiting at the repeat prompt, the program does not wake: no cursor blinks there. A
     // program that woke for ever never settles, and the count below catches it either way.
+#ifdef MOLVERAN_SIMULATION
+    // Once the design's verdict and the answers nearby are in: each of them wakes it once.
+    EXPECT_TRUE(waitForName([](const std::string& name) {
+        return name.find("; try ") != name.npos;
+    })) << windowName()
+        << programErrors();
+#endif
     waitUntilSettled(program_->pid());
     long before = wakeups(program_->pid());
     std::this_thread::sleep_for(1s);
@@ -275,9 +282,9 @@ TEST_F(MolveranWindow, TheTitleNamesTheDesignShown) {
     EXPECT_TRUE(waitForName([&](const std::string& name) { return name.starts_with(named); }))
         << windowName() << programErrors();
 #ifdef MOLVERAN_SIMULATION
-    // Once its check has ended, the design's verdict.
+    // Once its check has ended, the design's verdict, and then the nearest answer that holds.
     EXPECT_TRUE(waitForName([&](const std::string& name) {
-        return name == named + ": does not oscillate";
+        return name == named + ": does not oscillate; try PNP, -3 V, 1 kHz, 5 %";
     })) << windowName()
         << programErrors();
 #endif
