@@ -332,15 +332,25 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a program wrote, without its title requests (OSC 2 ... ST): the design's verdict and the
+// answers nearby reach the title while the canvas stands.
+std::string withoutTitles(std::string out) {
+    for (std::size_t at; (at = out.find("\x1b]2;")) != std::string::npos;) {
+        const std::size_t end = out.find("\x1b\\", at);
+        out.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+    }
+    return out;
+}
+
 TEST(TerminalCellPicture, TheSameDiffingAsTheTextScreen) {
     PtyProgram p(program, terminal(30, 80, {"TERM=xterm-256color", "COLORTERM=truecolor"}));
     runDesign(p);
     ASSERT_TRUE(p.waitForText(repeatPrompt)) << p.screenText();
     p.pump(200ms);
-    std::size_t before = p.output().size();
+    std::size_t before = withoutTitles(p.output()).size();
     // Polling for Y or N presents the unchanged canvas again and again: nothing is sent.
     p.pump(500ms);
-    EXPECT_EQ(p.output().size(), before);
+    EXPECT_EQ(withoutTitles(p.output()).size(), before);
     p.type("n");
     EXPECT_EQ(p.waitForExit(), 0);
 }
