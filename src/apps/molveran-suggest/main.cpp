@@ -15,6 +15,10 @@
 #include "netlist/FormReplay.h"
 #include "simulate/Suggestions.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -32,6 +36,13 @@ constexpr molveran::ProgramText program{
 
 int main(int argc, char** argv) {
     using namespace molveran;
+    // Ends with the program that asked, whatever way that one ends (its simulations end with
+    // this process in turn).
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+        return 1;
+    }
     if (argc != 5) {
         return refuseCommandLine(program, "four answers are needed");
     }
