@@ -2,10 +2,12 @@
 
 #include "netlist/ModelCard.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <sstream>
-#include <system_error>
 
 namespace molveran {
 
@@ -20,13 +22,102 @@ std::string number(double value) {
 
 } // namespace
 
+// The same text as the standard library's shortest form (std::to_chars without a format):
+// the fewest significant digits that read back as the value, the nearest such digits to it,
+// written plainly or in scientific form, whichever is shorter (plainly on a tie). Made with
+// printf and strtof from the C library because to_chars for floating point needs the
+// mathematics library, which the terminal program would otherwise load at every start for
+// this alone (the netlist is written there for the verdict of each design).
 std::string NetlistWriter::exact(float value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    if (error != std::errc{}) {
-        return "0";
+    if (value != value) {
+        return std::signbit(value) ? "-nan" : "nan";
     }
-    return std::string(text, end);
+    if (value == std::numeric_limits<float>::infinity()) {
+        return "inf";
+    }
+    if (value == -std::numeric_limits<float>::infinity()) {
+        return "-inf";
+    }
+    if (value == 0.0f) {
+        return std::signbit(value) ? "-0" : "0";
+    }
+    // The significant digits and the decimal exponent of the first of them: printf rounds the
+    // value's exact expansion to nearest, so the first precision at which those digits read
+    // back is the shortest. At a power of two the gap below the value is half the gap above,
+    // and there the digits one step up may read back where the nearest do not.
+    const float magnitude = std::fabs(value);
+    std::string digits;
+    int exponent = 0;
+    for (int precision = 0; precision <= 8 && digits.empty(); ++precision) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(magnitude));
+        char* e = std::strchr(text, 'e');
+        const int nearestExponent = static_cast<int>(std::strtol(e + 1, nullptr, 10));
+        std::string nearest;
+        for (const char* c = text; c != e; ++c) {
+            if (*c != '.') {
+                nearest += *c;
+            }
+        }
+        auto readsBack = [&](const std::string& d, int x) {
+            char candidate[40];
+            std::snprintf(candidate, sizeof candidate, "%c.%se%d", d[0], d.c_str() + 1, x);
+            return std::strtof(candidate, nullptr) == magnitude;
+        };
+        if (readsBack(nearest, nearestExponent)) {
+            digits = nearest;
+            exponent = nearestExponent;
+            break;
+        }
+        // One step up in the last digit (a carry may add a digit: 9.99 to 10.0).
+        std::string up = nearest;
+        int i = static_cast<int>(up.size()) - 1;
+        while (i >= 0 && up[static_cast<std::size_t>(i)] == '9') {
+            up[static_cast<std::size_t>(i--)] = '0';
+        }
+        int upExponent = nearestExponent;
+        if (i < 0) {
+            up = "1" + up.substr(0, up.size() - 1);
+            ++upExponent;
+        } else {
+            ++up[static_cast<std::size_t>(i)];
+        }
+        if (readsBack(up, upExponent)) {
+            digits = up;
+            exponent = upExponent;
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+    const int count = static_cast<int>(digits.size());
+    // Plainly: digits with the point inside them, zeros after them, or "0." and zeros before.
+    std::string plain;
+    if (exponent >= count - 1) {
+        // A whole number: its own digits where they are as many as the shortest digits and
+        // their zeros (the same length, and nearer), else those.
+        char whole[48];
+        std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(magnitude));
+        plain = whole;
+        if (plain.size() != static_cast<std::size_t>(exponent) + 1) {
+            plain = digits + std::string(static_cast<std::size_t>(exponent - (count - 1)), '0');
+        }
+    } else if (exponent >= 0) {
+        plain = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+                digits.substr(static_cast<std::size_t>(exponent) + 1);
+    } else {
+        plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    // In scientific form: d[.ddd]e±XX, the exponent in two digits at least.
+    std::string scientific = digits.substr(0, 1);
+    if (count > 1) {
+        scientific += "." + digits.substr(1);
+    }
+    char power[16];
+    std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific += power;
+    const std::string sign = value < 0 ? "-" : "";
+    return sign + (scientific.size() < plain.size() ? scientific : plain);
 }
 
 NetlistWriter::PartValues NetlistWriter::nominal(const DesignRecord& record) {

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace molveran {
@@ -191,6 +196,53 @@ TEST(NetlistWriter, ExactTextReadsBackAsTheSameSingle) {
     }
     EXPECT_EQ(NetlistWriter::exact(12100.0f), "12100");
     EXPECT_EQ(NetlistWriter::exact(1e-6f), "1e-06");
+}
+
+// The text is the standard library's shortest form to the character, for every kind of value:
+// powers of two (whose gap below is narrower than above), values across the whole range of
+// single precision, negative ones, and the ends.
+TEST(NetlistWriter, ExactTextIsTheStandardShortestForm) {
+    auto standard = [](float v) {
+        char text[64];
+        auto [end, error] = std::to_chars(text, text + sizeof text, v);
+        EXPECT_EQ(error, std::errc{});
+        return std::string(text, end);
+    };
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 0.1f,
+                                 1e5f,
+                                 1e6f,
+                                 123456.0f,
+                                 1234567.0f,
+                                 1e-5f,
+                                 0.0001f,
+                                 7142857.0f,
+                                 3.4028235e38f,
+                                 1.17549435e-38f,
+                                 1e-45f,
+                                 16777216.0f,
+                                 16777217.0f,
+                                 9.999999e-5f};
+    for (int e = -149; e <= 127; ++e) {
+        values.push_back(std::ldexp(1.0f, e));
+    }
+    // About 140,000 bit patterns spread over every positive finite value.
+    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 15013) {
+        values.push_back(std::bit_cast<float>(bits));
+    }
+    int wrong = 0;
+    for (float v : values) {
+        for (float signedValue : {v, -v}) {
+            const std::string ours = NetlistWriter::exact(signedValue);
+            if (ours != standard(signedValue) && ++wrong <= 10) {
+                ADD_FAILURE() << std::bit_cast<std::uint32_t>(signedValue) << ": " << ours
+                              << " where the standard form is " << standard(signedValue);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // Every part the selection can choose has its card, and the card defines the model by the name
