@@ -428,14 +428,18 @@ TEST(BoundedTime, TheSlowestDesignAnswersWithinASecondOfProcessorTime) {
     EXPECT_LT(ran.took, 10s);
 }
 
+// A check stopped at the limit it was given ends at once with "did not finish" and its own
+// status. The answers nearby are left out: their search, thirty simulations at the usual
+// limit, is not the limit under test, and beside other work it took nine seconds of the clock.
 TEST(BoundedTime, ATimeLimitEndsTheCheckWithItsOwnStatus) {
     ToolTree tree;
-    Ran ran = tree.run("molveran-check --no-picture --time-limit 0.02 n 9 1 1");
+    Ran ran = tree.run("molveran-check --no-picture --no-suggestions --time-limit 0.02 n 9 1 1");
     EXPECT_EQ(ran.status, 5) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\nVerdict: did not finish: the simulation took longer than 0.02 s"),
               std::string::npos)
         << ran.out;
-    EXPECT_LT(ran.took, 5s);
+    EXPECT_LT(ran.processorSeconds, 1.2);
+    EXPECT_LT(ran.took, 10s);
 }
 
 } // namespace
