@@ -13,8 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +59,30 @@ protected:
         return keys;
     }
 
+    // The phases of a blink the window shows, in the order shown, each change once: watched at
+    // each wait until the blink has changed twice (each phase drawn over the other) or `bound`
+    // has passed. A wait beside other work may take longer than a whole blink, so the watch
+    // ends on what it has seen, not at a fixed time. `phaseOf` tells what a capture shows: lit
+    // (true), dark (false) or neither (nullopt, a fault, which ends the watch).
+    std::vector<bool>
+    blinkPhasesShown(const std::function<std::optional<bool>(const RgbImage&)>& phaseOf,
+                     std::chrono::milliseconds bound = 5s) {
+        std::vector<bool> shown;
+        const auto until = Host::Clock::now() + bound;
+        while (shown.size() < 3 && Host::Clock::now() < until) {
+            const std::optional<bool> phase = phaseOf(host_->capture());
+            if (!phase) {
+                ADD_FAILURE() << "after " << shown.size() << " phases the window shows neither";
+                break;
+            }
+            if (shown.empty() || shown.back() != *phase) {
+                shown.push_back(*phase);
+            }
+            host_->waitForKey(Host::Clock::now() + 20ms);
+        }
+        return shown;
+    }
+
     // What the window should show for the frame at its present size.
     RgbImage expected(const Frame& frame) {
         int width = 0;
@@ -67,6 +91,20 @@ protected:
         return windowPicture(renderFrame(frame), width, height);
     }
 };
+
+// A blink's phase told by the whole picture: lit where it is `lit`, dark where it is `dark`.
+std::function<std::optional<bool>(const RgbImage&)> wholePicture(const RgbImage& lit,
+                                                                 const RgbImage& dark) {
+    return [&lit, &dark](const RgbImage& picture) -> std::optional<bool> {
+        if (differences(picture, lit) == 0) {
+            return true;
+        }
+        if (differences(picture, dark) == 0) {
+            return false;
+        }
+        return std::nullopt;
+    };
+}
 
 Frame textFrame() {
     Frame f;
@@ -256,21 +294,9 @@ TEST_F(WindowHostTest, CursorBlinksWhileALineIsRead) {
         RgbImage withoutCursor = expected(off);
         ASSERT_NE(differences(withCursor, withoutCursor), 0u);
 
-        // Over more than two blink periods the window shows both, and nothing else.
-        bool seenOn = false;
-        bool seenOff = false;
-        auto until = Host::Clock::now() + 600ms;
-        while (Host::Clock::now() < until) {
-            RgbImage shown = host_->capture();
-            bool isOn = differences(shown, withCursor) == 0;
-            bool isOff = differences(shown, withoutCursor) == 0;
-            ASSERT_TRUE(isOn || isOff);
-            seenOn = seenOn || isOn;
-            seenOff = seenOff || isOff;
-            host_->waitForKey(Host::Clock::now() + 20ms);
-        }
-        EXPECT_TRUE(seenOn);
-        EXPECT_TRUE(seenOff);
+        // The window shows the one and the other in turn, and nothing else.
+        const std::vector<bool> shown = blinkPhasesShown(wholePicture(withCursor, withoutCursor));
+        EXPECT_EQ(shown.size(), 3u);
     }
 }
 
@@ -312,31 +338,29 @@ TEST_F(WindowHostTest, ABlinkRedrawsOnlyTheCursorsRectangle) {
     }
 
     // Through a whole blink period the cursor comes and goes and the marks stay.
-    bool seenOn = false;
-    bool seenOff = false;
-    auto until = Host::Clock::now() + 400ms;
-    while (Host::Clock::now() < until) {
-        host_->waitForKey(Host::Clock::now() + 20ms);
-        RgbImage shown = host_->capture();
-        for (auto [x, y] : marks) {
-            ASSERT_EQ(shown.at(x, y), mark) << "redrawn at " << x << ", " << y;
-        }
-        RgbImage lit = expected(on);
-        RgbImage dark = expected(off);
-        bool isOn = true;
-        bool isOff = true;
-        for (int y = cell.y; y < cell.y + cell.height; ++y) {
-            for (int x = cell.x; x < cell.x + cell.width; ++x) {
-                isOn = isOn && shown.at(x, y) == lit.at(x, y);
-                isOff = isOff && shown.at(x, y) == dark.at(x, y);
+    const RgbImage lit = expected(on);
+    const RgbImage dark = expected(off);
+    const std::vector<bool> phases =
+        blinkPhasesShown([&](const RgbImage& picture) -> std::optional<bool> {
+            for (auto [x, y] : marks) {
+                if (picture.at(x, y) != mark) {
+                    ADD_FAILURE() << "redrawn at " << x << ", " << y;
+                    return std::nullopt;
+                }
             }
-        }
-        ASSERT_TRUE(isOn || isOff);
-        seenOn = seenOn || isOn;
-        seenOff = seenOff || isOff;
-    }
-    EXPECT_TRUE(seenOn);
-    EXPECT_TRUE(seenOff);
+            bool isOn = true;
+            bool isOff = true;
+            for (int y = cell.y; y < cell.y + cell.height; ++y) {
+                for (int x = cell.x; x < cell.x + cell.width; ++x) {
+                    isOn = isOn && picture.at(x, y) == lit.at(x, y);
+                    isOff = isOff && picture.at(x, y) == dark.at(x, y);
+                }
+            }
+            return isOn    ? std::optional<bool>(true)
+                   : isOff ? std::optional<bool>(false)
+                           : std::nullopt;
+        });
+    EXPECT_EQ(phases.size(), 3u);
 
     // Exposed, the window is drawn whole again.
     sendWindowEvent(SDL_WINDOWEVENT_EXPOSED);
@@ -382,16 +406,8 @@ TEST_F(WindowHostTest, BlinkingCharactersBlinkAndOthersStay) {
     RgbImage lit = expected(on);
     RgbImage dark = expected(off);
 
-    std::set<int> seen;
-    auto until = Host::Clock::now() + 1s;
-    while (Host::Clock::now() < until) {
-        RgbImage shown = host_->capture();
-        int phase = differences(shown, lit) == 0 ? 1 : differences(shown, dark) == 0 ? 0 : -1;
-        ASSERT_NE(phase, -1);
-        seen.insert(phase);
-        host_->waitForKey(Host::Clock::now() + 20ms);
-    }
-    EXPECT_EQ(seen, (std::set<int>{0, 1}));
+    const std::vector<bool> shown = blinkPhasesShown(wholePicture(lit, dark));
+    EXPECT_EQ(shown.size(), 3u);
 }
 
 TEST_F(WindowHostTest, CanvasShowsNoCursor) {
