@@ -101,6 +101,19 @@ std::vector<std::uint8_t> Canvas::codes(std::string_view utf8) {
     return out;
 }
 
+std::vector<std::string> titleLines(std::string_view title) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= title.size();) {
+        std::size_t end = title.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = title.size();
+        }
+        lines.emplace_back(title.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 double niceStep(double span, int most) {
     const double raw = span / most;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));

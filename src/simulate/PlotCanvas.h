@@ -42,6 +42,10 @@ private:
     bool clipped_ = false;
 };
 
+// A plot's title as the lines it is drawn in, split at its line ends: a title that ends with
+// one ends with an empty line, the empty title is one empty line.
+std::vector<std::string> titleLines(std::string_view title);
+
 // A step of 1, 2 or 5 times a power of ten that cuts the span into at most `most` parts.
 double niceStep(double span, int most);
 

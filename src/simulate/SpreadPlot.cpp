@@ -56,21 +56,13 @@ IndexedImage plotSpread(const SpreadResult& spread, double askedHertz, const std
     };
     Canvas canvas(image);
 
-    std::vector<std::string> titleLines;
-    for (std::size_t start = 0; start <= title.size();) {
-        std::size_t end = title.find('\n', start);
-        if (end == std::string::npos) {
-            end = title.size();
-        }
-        titleLines.push_back(title.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = titleLines(title);
     const int left = 64;
     const int right = image.width - 24;
-    const int top = 30 + 18 * static_cast<int>(titleLines.size());
+    const int top = 30 + 18 * static_cast<int>(lines.size());
     const int bottom = image.height - 74;
-    for (std::size_t i = 0; i < titleLines.size(); ++i) {
-        canvas.text(left, 6 + 18 * static_cast<int>(i), titleLines[i], Ink);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        canvas.text(left, 6 + 18 * static_cast<int>(i), lines[i], Ink);
     }
 
     // The frequencies shown: every build's, and 15 % either side of the one asked for.

@@ -76,18 +76,10 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
     Canvas canvas(image);
 
     PlotFrame& f = plot.frame;
-    std::vector<std::string> titleLines;
-    for (std::size_t start = 0; start <= title.size();) {
-        std::size_t end = title.find('\n', start);
-        if (end == std::string::npos) {
-            end = title.size();
-        }
-        titleLines.push_back(title.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = titleLines(title);
     f.left = 80;
     // The title, the period's label and mark, then the plot area.
-    f.top = 58 + 18 * static_cast<int>(titleLines.size());
+    f.top = 58 + 18 * static_cast<int>(lines.size());
     f.right = imageWidth - 24;
 
     // The legend, under the time axis, in as many lines as the width needs.
@@ -164,8 +156,8 @@ WaveformPlot plotWaveforms(const Traces& traces, const Oscillation& oscillation,
     canvas.text((f.left + f.right - Canvas::textWidth(timeLabel)) / 2, f.bottom + 30, timeLabel,
                 PlotInk);
     canvas.text(f.left - 8 - Canvas::textWidth("volts"), f.top - 22, "volts", PlotInk);
-    for (std::size_t i = 0; i < titleLines.size(); ++i) {
-        canvas.text(f.left, 6 + 18 * static_cast<int>(i), titleLines[i], PlotInk);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        canvas.text(f.left, 6 + 18 * static_cast<int>(i), lines[i], PlotInk);
     }
 
     // The traces, clipped to the plot area.
