@@ -154,7 +154,9 @@ std::optional<WorkerReply> decodeReply(std::string_view bytes) {
                     return std::nullopt;
                 }
                 v->resize(*points);
-                std::memcpy(v->data(), raw->data(), raw->size());
+                if (*points > 0) { // an empty vector's data() may be null, which memcpy refuses
+                    std::memcpy(v->data(), raw->data(), raw->size());
+                }
             }
             if (in.line() != std::string_view()) {
                 return std::nullopt;
@@ -172,7 +174,13 @@ std::optional<WorkerReply> decodeReply(std::string_view bytes) {
             return std::nullopt;
         }
     }
-    if (hasRun) {
+    // A run that ended by itself (finished, or stopped at rest) is judged by its waveforms, of
+    // two points at least, as the simulation sends them: one without is a failed run, not one
+    // to judge. A run stopped at a limit may have reached none.
+    const bool endedByItself = run.end == RunEnd::Finished || run.end == RunEnd::Latched;
+    if (hasRun && endedByItself && run.traces.time.size() < 2) {
+        reply.error = "the simulation sent a result without its waveforms";
+    } else if (hasRun) {
         reply.run = std::move(run);
     } else if (reply.error.empty()) {
         return std::nullopt;

@@ -30,7 +30,8 @@ struct WorkerReply {
 
 std::string encodeReply(const WorkerReply& reply);
 
-// The reply in the bytes; nothing when they are not one whole reply.
+// The reply in the bytes; nothing when they are not one whole reply. A run that ended by itself
+// with fewer than two points of waveforms comes back as a failure (`error`) with its log.
 std::optional<WorkerReply> decodeReply(std::string_view bytes);
 
 } // namespace molveran

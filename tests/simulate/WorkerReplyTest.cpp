@@ -65,5 +65,27 @@ TEST(WorkerReply, NothingCutShortOrForeignIsAReply) {
     EXPECT_FALSE(decodeReply("molveran-simulate 1\ndone\n")) << "neither a run nor an error";
 }
 
+// A run that finished or stopped at rest is judged by the last points of its waveforms: one
+// that comes without them is a failed check, said in one line, and the log stays. A run stopped
+// at a limit may have reached no point.
+TEST(WorkerReply, ARunThatEndedByItselfWithoutWaveformsIsAFailure) {
+    const std::string traces = "traces 1\n" + std::string(5 * sizeof(double), '\0') + "\n";
+    const std::string log = "log 3\nabc\ndone\n";
+    for (const std::string& body : {"end finished\n" + log, "end latched\ntraces 0\n\n" + log,
+                                    "end finished\n" + traces + log}) {
+        std::optional<WorkerReply> got = decodeReply("molveran-simulate 1\n" + body);
+        ASSERT_TRUE(got) << body;
+        EXPECT_FALSE(got->run) << body;
+        EXPECT_EQ(got->error, "the simulation sent a result without its waveforms");
+        EXPECT_EQ(got->log, "abc");
+    }
+    for (const char* end : {"time", "budget"}) {
+        std::optional<WorkerReply> got =
+            decodeReply("molveran-simulate 1\nend " + std::string(end) + "\ntraces 0\n\n" + log);
+        ASSERT_TRUE(got && got->run) << end;
+        EXPECT_TRUE(got->run->traces.time.empty());
+    }
+}
+
 } // namespace
 } // namespace molveran
