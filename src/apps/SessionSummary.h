@@ -4,6 +4,7 @@
 #include "platform/StandardDescriptors.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace molveran {
 
@@ -22,10 +23,25 @@ inline void endSession(SessionChecks& session, bool wanted, int status, bool che
     }
 }
 
-// Lets go of the host when it goes, however the block that holds both is left.
-struct SessionDetach {
-    SessionChecks& session;
-    ~SessionDetach() { session.detach(); }
+// The host, given up with the session letting go of it first (it watches the check there):
+// at release(), or however the block that holds both is left. Nothing may give the host up
+// another way while the session holds it.
+template <typename HostType> class HostRelease {
+public:
+    HostRelease(SessionChecks& session, std::optional<HostType>& host)
+        : session_(session), host_(host) {}
+    ~HostRelease() { release(); }
+    HostRelease(const HostRelease&) = delete;
+    HostRelease& operator=(const HostRelease&) = delete;
+
+    void release() {
+        session_.detach();
+        host_.reset();
+    }
+
+private:
+    SessionChecks& session_;
+    std::optional<HostType>& host_;
 };
 
 } // namespace molveran

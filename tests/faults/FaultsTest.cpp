@@ -22,6 +22,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -559,6 +560,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DescriptorLimit{"NoRoomForTheTerminal", 2,
                                       "molveran: cannot open the terminal: Too many open files"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The program fails while a design is being checked --------------------------------------
+
+// A fault that is not one of the program's own ends (here its wait for a key fails) while the
+// check of the design shown still runs: the terminal is given back and the status is 255. The
+// check is let go of before the terminal goes, never after: the C library is told to fill what
+// is freed and to keep no freed memory aside for reuse, so that a call into the host given up
+// would end the program by SIGSEGV. (The line that says why cannot be seen here: under a limit
+// of two descriptors, standard error cannot be given back its number either.)
+TEST(FailureWhileChecking, TheTerminalIsGivenBackAndTheStatusIs255) {
+#ifdef MOLVERAN_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors beyond the program's limit";
+#endif
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    // A simulator that never answers: the check stays under way (for its bound, seconds).
+    tree.installSimulator(tables, "#!/bin/sh\nexec sleep 20\n");
+    PtyProgram::Options o = terminal(30);
+    o.environment.push_back("GLIBC_TUNABLES=glibc.malloc.perturb=165:glibc.malloc.tcache_count=0");
+    TreeRun run(tree, o);
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(run.answerUpTo("5", fivePercentDesign) && p.waitForText(repeatPrompt))
+        << p.screenText();
+    ASSERT_TRUE(p.waitFor([&] {
+        return p.output().find("NPN 9 V 1000 Hz 5 %: checking") != std::string::npos;
+    })) << "the check is under way";
+    // Its descriptor limit lowered under it: the next wait, which watches the check beside the
+    // terminal and the signals, fails (poll takes no more descriptors than the limit).
+    rlimit limit{};
+    ASSERT_EQ(prlimit(p.pid(), RLIMIT_NOFILE, nullptr, &limit), 0);
+    limit.rlim_cur = 2;
+    ASSERT_EQ(prlimit(p.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    p.type("x"); // ignored at the prompt: the program waits again
+    EXPECT_EQ(p.waitForExit(), 255);
+    EXPECT_TRUE(test::sameSettings(p.settingsNow(), p.settingsBefore()));
+    EXPECT_FALSE(p.screen().altScreen());
+    EXPECT_TRUE(p.screen().cursorVisible());
+}
 
 // ---- The terminal goes away while the program asks it what it can do ----------------------
 

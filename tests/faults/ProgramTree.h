@@ -69,6 +69,21 @@ public:
         return s.str();
     }
 
+    // The transistors' model cards from the data directory given, and a simulator of the checks
+    // in the place an installed one stands (beside the program, under libexec), as a shell
+    // script: what checking a design needs.
+    void installSimulator(const std::filesystem::path& from, std::string_view script) {
+        std::filesystem::copy(from / "models", dataDirectory() / "models",
+                              std::filesystem::copy_options::recursive);
+        const auto directory = root_ / "libexec" / "molveran";
+        std::filesystem::create_directories(directory);
+        const auto path = directory / "molveran-simulate";
+        std::ofstream out(path, std::ios::trunc);
+        out << script;
+        out.close();
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+
     // The start script: runs the program from the working directory with the redirections
     // given (for example "</dev/null"), after writing mainScreenLine; with `piped`, standard
     // input is a pipe that holds that text.

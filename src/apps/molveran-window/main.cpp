@@ -74,16 +74,15 @@ int main(int argc, char** argv) {
     int status = 0;
     ServiceChecker checker(*data);
     SessionChecks session(*host, &checker);
+    HostRelease release(session, host);
     try {
         status = runProgram(*host, *data, &session);
     } catch (const std::exception& e) {
-        session.detach();
-        host.reset();
+        release.release();
         std::fprintf(stderr, "molveran-window: %s\n", e.what());
         return 255;
     }
-    session.detach();
-    host.reset();
+    release.release();
     endSession(session, summary, status, true);
     return status;
 }

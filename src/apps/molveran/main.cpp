@@ -129,14 +129,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         session.emplace(*host, &checker);
-        SessionDetach detach{*session};
+        HostRelease release(*session, host);
         try {
             status = runProgram(*host, *data, &*session);
         } catch (const SignalEnd& end) {
             signal = end.signal;
         } catch (const std::exception& e) {
             // Not one of the program's own ends: give the terminal back first, then say why.
-            host.reset();
+            release.release();
             std::fprintf(stderr, "molveran: %s\n", e.what());
             return 255;
         }
