@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -264,6 +265,77 @@ TEST(TerminalDesign, TheCanvasInATerminalTooSmallForItShowsTheNotice) {
     EXPECT_EQ(p.waitForExit(), 0);
     expectTerminalGivenBack(p);
 }
+
+// ---- The locale's character set -----------------------------------------------------------
+
+// What the terminal is sent follows the locale (the first of LC_ALL, LC_CTYPE and LANG that is
+// set; none set is the C locale). Where its character set is not UTF-8, no byte above 0x7F: the
+// title screen's double box, the ohm sign and the terminal's title come as ASCII stand-ins,
+// each in its one cell, so that the rest of each row stays in its columns. In a UTF-8 locale
+// they are the real glyphs. (The designs printed at the end are left out here.)
+struct LocaleCase {
+    const char* name;
+    std::vector<std::string> environment;
+    bool utf8;
+};
+
+std::ostream& operator<<(std::ostream& os, const LocaleCase& c) {
+    return os << c.name;
+}
+
+class TerminalLocale : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(TerminalLocale, SendsOnlyWhatItsCharacterSetHas) {
+    const LocaleCase& c = GetParam();
+    std::vector<std::string> environment = {"TERM=xterm-256color"};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    // 31 rows: the canvas's picture whole and the status line below it.
+    PtyProgram::Options options = terminal(31, 80, environment);
+    options.arguments = {"--no-summary"};
+    PtyProgram p(program, options);
+    ASSERT_TRUE(p.waitForText(footer)) << p.screenText();
+    const std::string titleScreen = p.screenText();
+    p.type("\rN\r9\r1000\r5\r");
+    ASSERT_TRUE(p.waitForText("Do you wish to do another Y/N")) << p.screenText();
+    p.pump(200ms);
+    const std::string partsList = p.screenText();
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+
+    const std::string& out = p.output();
+    // The first byte above 0x7F, or the size where there is none.
+    const auto high = static_cast<std::size_t>(
+        std::find_if(out.begin(), out.end(),
+                     [](char b) { return static_cast<unsigned char>(b) > 0x7F; }) -
+        out.begin());
+    if (c.utf8) {
+        EXPECT_LT(high, out.size());
+        EXPECT_NE(titleScreen.find("\u2554\u2550\u2550\u2550"), std::string::npos) << titleScreen;
+        EXPECT_NE(titleScreen.find("\u2551    TRANSISTOR ASTABLE MULTIVIBRATOR     \u2551"),
+                  std::string::npos)
+            << titleScreen;
+        EXPECT_NE(partsList.find("9.1 K\u03a9"), std::string::npos) << partsList;
+        EXPECT_NE(out.find("\x1b]2;molveran \u2014 NPN 9 V 1000 Hz 5 %"), std::string::npos);
+        return;
+    }
+    EXPECT_EQ(high, out.size()) << "after "
+                                << ::testing::PrintToString(
+                                       out.substr(high >= 40 ? high - 40 : 0, 50));
+    EXPECT_NE(titleScreen.find("+====="), std::string::npos) << titleScreen;
+    EXPECT_NE(titleScreen.find("|    TRANSISTOR ASTABLE MULTIVIBRATOR     |"), std::string::npos)
+        << titleScreen;
+    EXPECT_NE(partsList.find("9.1 KR"), std::string::npos) << partsList;
+    EXPECT_NE(out.find("\x1b]2;molveran - NPN 9 V 1000 Hz 5 %"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TerminalLocale,
+    ::testing::Values(LocaleCase{"C", {"LANG=C"}, false}, LocaleCase{"noneSet", {"LANG="}, false},
+                      LocaleCase{"latin1", {"LANG=de_DE.ISO-8859-1"}, false},
+                      LocaleCase{"lcAllBeforeLang", {"LC_ALL=C", "LANG=C.UTF-8"}, false},
+                      LocaleCase{"utf8", {"LANG=C.UTF-8"}, true},
+                      LocaleCase{"lcCtypeBeforeLang", {"LC_CTYPE=en_US.utf8", "LANG=C"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The ways out --------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // design draws in memory.
 
 #include "control/DesignCycle.h"
+#include "platform/AsciiText.h"
 #include "platform/Cp437.h"
 #include "platform/MemoryHost.h"
 #include "platform/image/FrameRenderer.h"
@@ -244,11 +245,15 @@ TEST_P(TerminalCellPicture, AFullDesignShowsWholeAtTheSizeTheTerminalOpensAt) {
         if (columns.empty()) {
             continue;
         }
+        // Where the terminal takes only ASCII, the characters beyond it are their stand-ins.
+        auto printed = [&](int column) {
+            const char32_t glyph =
+                cp437ToUnicode(static_cast<std::uint8_t>(canvas.glyph(row, column).ch));
+            return c.symbols == Symbols::Ascii ? static_cast<char32_t>(asciiStandIn(glyph)) : glyph;
+        };
         auto holds = [&](int t) {
-            return std::all_of(columns.begin(), columns.end(), [&](int column) {
-                return at(t, column - 1) ==
-                       cp437ToUnicode(static_cast<std::uint8_t>(canvas.glyph(row, column).ch));
-            });
+            return std::all_of(columns.begin(), columns.end(),
+                               [&](int column) { return at(t, column - 1) == printed(column); });
         };
         while (shown < c.rows && !holds(shown)) {
             ++shown;

@@ -1,6 +1,7 @@
 #include "platform/terminal/ScreenRenderer.h"
 
-#include "platform/Cp437.h"
+#include "platform/AsciiText.h"
+#include "platform/Utf8.h"
 #include "platform/terminal/VtSequences.h"
 
 #include <algorithm>
@@ -89,7 +90,13 @@ CellArea ScreenRenderer::fewestCells() const {
 
 SizeNotice ScreenRenderer::noticeNow() const {
     const TooSmallFacts facts = noticeFacts();
-    return {facts.terminal, writer_(facts)};
+    std::vector<NoticeSentence> sentences = writer_(facts);
+    if (ascii_) {
+        for (NoticeSentence& s : sentences) {
+            s.text = asciiText(s.text);
+        }
+    }
+    return {facts.terminal, std::move(sentences)};
 }
 
 TooSmallFacts ScreenRenderer::noticeFacts() const {
@@ -234,7 +241,7 @@ void ScreenRenderer::drawCells(std::string& out, std::optional<Cell> clearTo, bo
             }
             moveTo(out, {row, left() + c});
             setPen(out, penOf(w));
-            out += utf8(w.ch);
+            put(out, w.ch);
             int next = left() + c + 1;
             if (next < terminalColumns_) {
                 at_ = Place{row, next};
@@ -421,7 +428,7 @@ void ScreenRenderer::moveTo(std::string& out, Place to) {
             for (int c = first; c < last && ok; ++c) {
                 const Cell& cell = shown_[static_cast<std::size_t>(sr * columnsNeeded + c)];
                 ok = penOf(cell) == *pen_;
-                gap += utf8(cell.ch);
+                put(gap, cell.ch);
             }
             if (ok) {
                 rewrite = std::move(gap);
@@ -430,6 +437,14 @@ void ScreenRenderer::moveTo(std::string& out, Place to) {
     }
     out += cursorMove(at_, to, rewrite);
     at_ = to;
+}
+
+void ScreenRenderer::put(std::string& out, char32_t ch) const {
+    if (ascii_) {
+        out += asciiStandIn(ch);
+    } else {
+        out += utf8(ch);
+    }
 }
 
 void ScreenRenderer::setPen(std::string& out, const Pen& pen) {

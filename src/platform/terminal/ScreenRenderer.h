@@ -32,6 +32,10 @@ public:
                             int terminalColumns = TextColumns);
 
     ColorMode colorMode() const { return mode_; }
+    // Whether the terminal takes only ASCII (its locale's character set is not UTF-8): each
+    // character beyond it goes out as its one-cell stand-in (asciiStandIn), the notice's words
+    // too. Off by default: the cells go out as UTF-8.
+    void setAsciiOnly(bool on) { ascii_ = on; }
     // Whether the cursor's shape may be set (DECSCUSR); on by default.
     void setCursorShapes(bool on) { cursorShapes_ = on; }
 
@@ -155,12 +159,15 @@ private:
     int terminalRow(int row) const { return top() + fit_.shownAt(row); }
     void moveTo(std::string& out, Place to);
     void setPen(std::string& out, const Pen& pen);
+    // The cell's character as the terminal takes it.
+    void put(std::string& out, char32_t ch) const;
     void setCursorVisible(std::string& out, bool visible);
     int top() const { return (terminalRows_ - shownRows()) / 2; }
     int left() const { return (terminalColumns_ - columnsNeeded) / 2; }
 
     ColorMode mode_;
     bool cursorShapes_ = true;
+    bool ascii_ = false;
     int terminalRows_;
     int terminalColumns_;
     int rows_ = TextRows;

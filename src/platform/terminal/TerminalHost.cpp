@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalHost.h"
 
+#include "platform/AsciiText.h"
 #include "platform/BellPacer.h"
 #include "platform/Deadline.h"
 #include "platform/terminal/KeyDecoder.h"
@@ -48,9 +49,10 @@ public:
     explicit Driver(std::optional<PictureMode> picture)
         : capabilities_(chosen(picture)), session_(knowsCursorShapes(environment("TERM"))),
           presenter_(session_, capabilities_, makeRenderer(), geometry()) {
-        presenter_.setSymbolSet(symbolSetFor(
-            utf8Locale(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG")),
-            capabilities_.linuxConsole()));
+        const bool utf8 =
+            utf8Locale(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"));
+        asciiOnly_ = !utf8;
+        presenter_.setSymbolSet(symbolSetFor(utf8, capabilities_.linuxConsole()));
         session_.enter();
         askTerminal();
     }
@@ -105,7 +107,7 @@ public:
 
     void setStatus(const HostStatus& status) {
         if (!capabilities_.linuxConsole()) {
-            session_.setTitle(status.title);
+            session_.setTitle(asciiOnly_ ? asciiText(status.title) : status.title);
         }
         presenter_.setStatusLine(status.line);
     }
@@ -383,6 +385,9 @@ private:
     KeyDecoder decoder_;
     // Keys typed while the notice stood, for the program once its screen is seen, in order.
     std::deque<TerminalInput> held_;
+    // The locale's character set is not UTF-8: the terminal is sent ASCII alone, the title
+    // included (the presenter sees to the rest, told by the ASCII symbol set).
+    bool asciiOnly_ = false;
     // Destroyed before the session, so that a picture is taken away while the terminal is
     // still the program's.
     CanvasPresenter presenter_;

@@ -1,5 +1,6 @@
 #include "platform/terminal/ScreenRenderer.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Cp437.h"
 #include "platform/terminal/VtSequences.h"
 #include "platform/terminal/picture/CellPicture.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace molveran {
@@ -48,15 +50,17 @@ bool showsColour(ColorMode mode, const VtermScreen::Color& got, int index) {
 }
 
 // The terminal shows the frame's text screen, cell for cell, at the given offset, in the colours
-// of the colour mode.
+// of the colour mode; the characters beyond ASCII as their stand-ins where it takes only ASCII.
 void expectShows(const VtermScreen& vt, const Frame& f, int top = 0, int left = 0,
-                 ColorMode mode = ColorMode::TrueColor) {
+                 ColorMode mode = ColorMode::TrueColor, bool asciiOnly = false) {
     for (int r = 1; r <= TextRows; ++r) {
         for (int c = 1; c <= TextColumns; ++c) {
             const TextCell& want = f.cell(r, c);
             VTermScreenCell got = vt.cell(top + r - 1, left + c - 1);
             char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
-            ASSERT_EQ(ch, cp437ToUnicode(want.ch)) << "row " << r << " column " << c;
+            const char32_t glyph = cp437ToUnicode(want.ch);
+            ASSERT_EQ(ch, asciiOnly ? static_cast<char32_t>(asciiStandIn(glyph)) : glyph)
+                << "row " << r << " column " << c;
             ASSERT_TRUE(showsColour(mode, vt.foreground(top + r - 1, left + c - 1), want.fg))
                 << "fg at " << r << "," << c;
             ASSERT_TRUE(showsColour(mode, vt.background(top + r - 1, left + c - 1), want.bg))
@@ -479,6 +483,54 @@ TEST(ScreenRenderer, TooSmallShowsANoticeUntilLargeEnough) {
     vt.write(renderer.render());
     expectShows(vt, f);
     EXPECT_TRUE(vt.cursorVisible());
+}
+
+// A terminal whose character set is not UTF-8 is sent no byte above 0x7F: each code page 437
+// character beyond ASCII goes out as its stand-in, in its one cell, also where the cursor is
+// moved by writing the cells on the way again; the notice's words as well.
+TEST(ScreenRenderer, ATerminalThatTakesOnlyAsciiIsSentTheStandIns) {
+    auto ascii = [](const std::string& bytes) {
+        return std::all_of(bytes.begin(), bytes.end(),
+                           [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    };
+    ScreenRenderer renderer(ColorMode::TrueColor);
+    renderer.setAsciiOnly(true);
+    VtermScreen vt(25, 80);
+    Frame f = sampleFrame(); // the box's corners, the ohm sign
+    for (int c = 21; c < 62; ++c) {
+        f.cell(5, c) = {205, 14, 1, false};
+    }
+    std::string bytes = renderer.render(textCells(f));
+    EXPECT_TRUE(ascii(bytes)) << ::testing::PrintToString(bytes);
+    vt.write(bytes);
+    expectShows(vt, f, 0, 0, ColorMode::TrueColor, true);
+    EXPECT_EQ(vt.text(4).substr(19, 5), "+====");
+    EXPECT_EQ(vt.text(24).substr(78, 1), "R");
+
+    // Two changes on the row of double lines, the cells between them written again.
+    f.cell(5, 30) = {'a', 14, 1, false};
+    f.cell(5, 34) = {'b', 14, 1, false};
+    bytes = renderer.render(textCells(f));
+    EXPECT_NE(bytes.find("a===b"), std::string::npos) << ::testing::PrintToString(bytes);
+    EXPECT_TRUE(ascii(bytes)) << ::testing::PrintToString(bytes);
+    vt.write(bytes);
+    expectShows(vt, f, 0, 0, ColorMode::TrueColor, true);
+
+    ScreenRenderer small(ColorMode::TrueColor, 24, 80);
+    small.setAsciiOnly(true);
+    small.setNoticeWriter([](const TooSmallFacts&) {
+        return std::vector<NoticeSentence>{{"Make it 80 \u00d7 25 \u2014 or leave\u2026", 1}};
+    });
+    markEveryRow(f); // no row to leave out: 24 rows are too few
+    bytes = small.render(textCells(f));
+    EXPECT_TRUE(ascii(bytes)) << ::testing::PrintToString(bytes);
+    VtermScreen shorter(24, 80);
+    shorter.write(bytes);
+    std::string all;
+    for (int r = 0; r < 24; ++r) {
+        all += shorter.text(r) + "\n";
+    }
+    EXPECT_NE(all.find("Make it 80 x 25 - or leave..."), std::string::npos) << all;
 }
 
 TEST(ScreenRenderer, ANarrowTerminalIsTooSmallToo) {

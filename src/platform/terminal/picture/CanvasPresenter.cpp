@@ -1,5 +1,6 @@
 #include "platform/terminal/picture/CanvasPresenter.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Utf8.h"
 #include "platform/image/FrameRenderer.h"
 #include "platform/terminal/ColorMapping.h"
@@ -270,6 +271,11 @@ void CanvasPresenter::showCanvas() {
     drawStatusLine();
 }
 
+void CanvasPresenter::setSymbolSet(SymbolSet symbols) {
+    cellPicture_.setSymbolSet(symbols);
+    renderer_.setAsciiOnly(symbols == SymbolSet::Ascii);
+}
+
 void CanvasPresenter::setStatusLine(std::string line) {
     if (line == statusLine_) {
         return;
@@ -308,7 +314,9 @@ void CanvasPresenter::drawStatusLine() {
     if (*row == geometry_.size.rows - 1 && column + width >= geometry_.size.columns) {
         width = geometry_.size.columns - column - 1;
     }
-    const std::u32string text = fittedLine(statusLine_, static_cast<std::size_t>(width));
+    const std::u32string text = fittedLine(
+        cellPicture_.symbolSet() == SymbolSet::Ascii ? asciiText(statusLine_) : statusLine_,
+        static_cast<std::size_t>(width));
     const Palette palette = defaultPalette();
     std::string bytes = vt::cursorPosition(*row, column);
     bytes += vt::graphicRendition(

@@ -47,8 +47,9 @@ public:
     CanvasPresenter& operator=(const CanvasPresenter&) = delete;
 
     // The symbols the canvas's cell picture may use (by default those of common monospace
-    // fonts).
-    void setSymbolSet(SymbolSet symbols) { cellPicture_.setSymbolSet(symbols); }
+    // fonts). The ASCII set is that of a terminal that takes only ASCII: the text screen, the
+    // status line and the notice then go out in ASCII too.
+    void setSymbolSet(SymbolSet symbols);
 
     // The frame to show: the text screen goes out at once, the canvas when the program next
     // waits (aboutToWait). The same as take() followed by sendText().

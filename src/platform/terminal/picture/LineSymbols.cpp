@@ -1,5 +1,7 @@
 #include "platform/terminal/picture/LineSymbols.h"
 
+#include "platform/AsciiText.h"
+
 #include <array>
 #include <string>
 
@@ -34,31 +36,13 @@ char32_t rounded(std::uint8_t arms) {
     }
 }
 
-char32_t asciiLines(std::uint8_t arms) {
-    if (arms == 0) {
-        return U' ';
-    }
-    if ((arms & horizontal) == 0) {
-        return U'|';
-    }
-    if ((arms & vertical) == 0) {
-        return U'-';
-    }
-    // A vertical line with a line from one side stays a vertical line: the
-    // line beside it shows the join.
-    if ((arms & vertical) == vertical && (arms & horizontal) != horizontal) {
-        return U'|';
-    }
-    return U'+';
-}
-
 // Heavy lines with the light arms beside them.
 char32_t heavyLines(std::uint8_t heavy, std::uint8_t light, SymbolSet set) {
     // A heavy line up and down with light arms east, west or both; a heavy line east and west
     // with light arms north, south or both; in each set.
-    static constexpr char32_t straight[2][3][4] = {
-        {{U'┃', U'┠', U'┨', U'╂'}, {U'║', U'╟', U'╢', U'╫'}, {U'|', U'|', U'|', U'+'}},
-        {{U'━', U'┷', U'┯', U'┿'}, {U'═', U'╧', U'╤', U'╪'}, {U'=', U'=', U'=', U'+'}},
+    static constexpr char32_t straight[2][2][4] = {
+        {{U'┃', U'┠', U'┨', U'╂'}, {U'║', U'╟', U'╢', U'╫'}},
+        {{U'━', U'┷', U'┯', U'┿'}, {U'═', U'╧', U'╤', U'╪'}},
     };
     const bool upDown = (heavy & horizontal) == 0;
     const bool across = (heavy & vertical) == 0;
@@ -75,7 +59,7 @@ char32_t heavyLines(std::uint8_t heavy, std::uint8_t light, SymbolSet set) {
             ((light & first) != 0 ? 1u : 0u) | ((light & second) != 0 ? 2u : 0u);
         return straight[upDown ? 0 : 1][s][sides];
     }
-    static constexpr char32_t crossing[3] = {U'╋', U'╬', U'#'};
+    static constexpr char32_t crossing[2] = {U'╋', U'╬'};
     return crossing[s];
 }
 
@@ -86,13 +70,7 @@ char32_t head(Step to, SymbolSet set) {
     }
     // Elsewhere sideways first: a diagonal of the canvas runs two cells across for each row.
     if (to.x != 0) {
-        if (set == SymbolSet::Ascii) {
-            return to.x < 0 ? U'<' : U'>';
-        }
         return to.x < 0 ? U'◄' : U'►';
-    }
-    if (set == SymbolSet::Ascii) {
-        return to.y < 0 ? U'^' : U'v';
     }
     return to.y < 0 ? U'▲' : U'▼';
 }
@@ -125,15 +103,20 @@ SymbolSet symbolSetFor(bool utf8, bool linuxConsole) {
 }
 
 char32_t lineSymbol(const CellShape& cell, SymbolSet set) {
+    if (set == SymbolSet::Ascii) {
+        // The console's symbol as a terminal that takes only ASCII is sent it: the one table of
+        // stand-ins serves the picture and the text around it alike.
+        return static_cast<char32_t>(asciiStandIn(lineSymbol(cell, SymbolSet::Cp437)));
+    }
     switch (cell.mark) {
     case CellMark::Head:
         return head(cell.head, set);
     case CellMark::Ring:
-        return set == SymbolSet::Ascii ? U'o' : U'○';
+        return U'○';
     case CellMark::Dot:
-        return set == SymbolSet::Unicode ? U'●' : set == SymbolSet::Cp437 ? U'•' : U'*';
+        return set == SymbolSet::Unicode ? U'●' : U'•';
     case CellMark::Speck:
-        return set == SymbolSet::Ascii ? U'.' : U'·';
+        return U'·';
     case CellMark::None:
         break;
     }
@@ -149,15 +132,10 @@ char32_t lineSymbol(const CellShape& cell, SymbolSet set) {
     if (cell.heavy != 0) {
         return heavyLines(cell.heavy, cell.arms, set);
     }
-    switch (set) {
-    case SymbolSet::Unicode:
+    if (set == SymbolSet::Unicode) {
         return cell.rounded ? rounded(cell.arms) : unicodeLines[cell.arms & 15];
-    case SymbolSet::Cp437:
-        return cp437Lines[cell.arms & 15];
-    case SymbolSet::Ascii:
-        break;
     }
-    return asciiLines(cell.arms);
+    return cp437Lines[cell.arms & 15];
 }
 
 } // namespace molveran

@@ -16,7 +16,8 @@ enum class SymbolSet : std::uint8_t {
     // What code page 437 has, which every console font has, the Linux console's included:
     // single and double lines, square corners, / \ X for slants, the pointing triangles.
     Cp437,
-    // Plain ASCII, for a terminal whose character set is not UTF-8: - | + / \ X, < > ^ v, o *.
+    // Plain ASCII, for a terminal whose character set is not UTF-8: the stand-ins of the code
+    // page 437 set (asciiStandIn), - | + = # / \ X, < > ^ v, o * .
     Ascii,
 };
 

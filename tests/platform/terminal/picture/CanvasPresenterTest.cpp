@@ -601,5 +601,30 @@ TEST_F(Presenting, TheStatusLineChangesAtOnceWhileTheCanvasStandsAndNeverOnTheTe
     EXPECT_EQ(out.written().find("holds"), std::string::npos);
 }
 
+// With the ASCII symbols (a terminal whose character set is not UTF-8) the cell picture, the
+// characters printed on the canvas and the status line go out in ASCII alone, each character
+// in its one cell.
+TEST_F(Presenting, WithTheAsciiSymbolsNothingAboveAsciiGoesOut) {
+    CanvasPresenter p = make({{32, 80}, std::nullopt});
+    p.setSymbolSet(SymbolSet::Ascii);
+    Frame canvas = fullCanvasFrame();
+    canvas.glyph(20, 10) = {234, 15}; // the ohm sign, printed after "4.7 K"
+    canvas.drawing.push_back(drawn::Text{20, 10, 234, 15});
+    for (int i = 0; i < 5; ++i) {
+        canvas.glyph(20, 5 + i) = {static_cast<std::int16_t>("4.7 K"[i]), 15};
+        canvas.drawing.push_back(drawn::Text{20, 5 + i, static_cast<std::uint8_t>("4.7 K"[i]), 15});
+    }
+    p.setStatusLine("R2 and R3 (6.8 K\u03a9) \u2014 holds");
+    p.present(canvas);
+    p.aboutToWait();
+    const std::string written = out.written();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        ASSERT_LT(static_cast<unsigned char>(written[i]), 0x80)
+            << "byte " << i << " after " << ::testing::PrintToString(written.substr(0, i));
+    }
+    EXPECT_NE(written.find("R2 and R3 (6.8 KR) - holds  "), std::string::npos);
+    EXPECT_NE(written.find("4.7 KR"), std::string::npos) << ::testing::PrintToString(written);
+}
+
 } // namespace
 } // namespace molveran
