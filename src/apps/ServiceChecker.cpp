@@ -1,5 +1,7 @@
 #include "ServiceChecker.h"
 
+#include "CheckedDesign.h"
+
 #include "control/SessionChecks.h"
 #include "netlist/ModelCard.h"
 #include "platform/ChildProcess.h"
@@ -13,27 +15,6 @@
 namespace molveran {
 
 namespace {
-
-// The check's result in the words the program shows around its screen.
-DesignVerdict verdictOf(const CheckResult& result) {
-    if (result.state == CheckResult::State::Failed) {
-        return {false, "not checked", "not checked: " + result.failure, "", {}};
-    }
-    const Verdict& verdict = result.verdict;
-    std::string brief(verdictName(verdict.kind));
-    const std::optional<double> hertz = result.oscillation.frequency();
-    const bool steady = verdict.kind == Verdict::Kind::Holds ||
-                        verdict.kind == Verdict::Kind::RunsFast ||
-                        verdict.kind == Verdict::Kind::RunsSlow;
-    if (steady && hertz) {
-        brief += ", " + frequencyText(*hertz);
-    }
-    return {verdict.kind == Verdict::Kind::Holds,
-            std::move(brief),
-            verdict.summary,
-            verdict.reason,
-            {}};
-}
 
 // The helper that looks for the answers nearby: beside the simulation's program.
 std::filesystem::path suggestionProgram() {
@@ -96,7 +77,7 @@ private:
     DesignVerdict judged() {
         if (check_) {
             const CheckResult& result = check_->result();
-            verdict_ = verdictOf(result);
+            verdict_ = designVerdict(result);
             if (result.state == CheckResult::State::Judged && !verdict_.holds) {
                 startSearch();
             }

@@ -1,6 +1,5 @@
 #include "simulate/DesignCheck.h"
 
-#include "netlist/NetlistWriter.h"
 #include "platform/DataDirectory.h"
 #include "simulate/WorkerReply.h"
 
@@ -34,31 +33,22 @@ std::filesystem::path simulationProgram() {
     return data.parent_path().parent_path() / "libexec" / "molveran" / "molveran-simulate";
 }
 
-CheckRequest checkRequest(const DesignRecord& design, const std::string& modelCard,
-                          const std::string& caption) {
-    CheckRequest request;
-    request.design = design;
-    request.modelCard = modelCard;
-    request.netlist = NetlistWriter().write(design, modelCard, caption);
-    return request;
-}
-
 DesignCheck::DesignCheck(CheckRequest request, CheckLimits limits)
     : request_(std::move(request)), limits_(limits), started_(std::chrono::steady_clock::now()),
       deadline_(started_ + limits.time + grace) {
-    const double period = 1 / static_cast<double>(request_.design.frequencyHz);
+    const RunLimits run = runLimits(request_.design, limits_);
     const std::string program = simulationProgram().string();
     try {
         process_.emplace(program,
                          std::vector<std::string>{
                              "--period",
-                             number(period),
+                             number(run.period),
                              "--supply",
-                             number(request_.design.supplyVolts),
+                             number(run.supply),
                              "--end",
-                             number(NetlistWriter::periods * period),
+                             number(run.end),
                              "--points",
-                             std::to_string(limits_.points),
+                             std::to_string(run.points),
                              "--processor-milliseconds",
                              std::to_string(limits_.processorTime.count()),
                              "--milliseconds",
@@ -97,10 +87,7 @@ void DesignCheck::stopped() {
 }
 
 void DesignCheck::unfinishedRun(SimulationRun run) {
-    result_ = CheckResult{};
-    result_.state = CheckResult::State::Judged;
-    result_.verdict = unfinished(request_.design, run, limits_.time);
-    result_.run = std::move(run);
+    result_ = judgeRun(request_, std::move(run), limits_);
     stopped();
 }
 
@@ -145,24 +132,8 @@ void DesignCheck::finish(int status) {
         result_.log = std::move(reply->log);
         return;
     }
-    SimulationRun& run = *reply->run;
-    if (run.end == RunEnd::OverBudget || run.end == RunEnd::OverTime) {
-        unfinishedRun(std::move(run));
-        result_.log = std::move(reply->log);
-        return;
-    }
-    result_ = CheckResult{};
-    result_.state = CheckResult::State::Judged;
+    result_ = judgeRun(request_, std::move(*reply->run), limits_);
     result_.log = std::move(reply->log);
-    const DesignRecord& design = request_.design;
-    result_.oscillation = analyse(run, design.supplyVolts, design.frequencyHz);
-    result_.verdict =
-        judge(design, result_.oscillation, TransistorFigures::fromModelCard(request_.modelCard),
-              run.traces.out1.back());
-    if (!request_.keepTraces) {
-        run.traces = Traces{};
-    }
-    result_.run = std::move(run);
     stopped();
 }
 

@@ -48,4 +48,18 @@ std::optional<RunEnd> RunWatch::add(double time, double out1, double out2, doubl
     return std::nullopt;
 }
 
+std::optional<WatchStop> watchStop(const Traces& traces, double period, double supply,
+                                   std::size_t points) {
+    RunWatch watch(period, supply, points);
+    const std::size_t n = std::min({traces.time.size(), traces.out1.size(), traces.out2.size(),
+                                    traces.base1.size(), traces.base2.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::optional<RunEnd> end = watch.add(traces.time[i], traces.out1[i], traces.out2[i],
+                                                  traces.base1[i], traces.base2[i])) {
+            return WatchStop{*end, watch.points()};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace molveran

@@ -45,4 +45,14 @@ private:
     std::vector<Span> spans_; // one a period, up to the current one
 };
 
+// Where the watch would have stopped a run that was made to its end without it (by a simulator
+// that cannot be stopped part way): the points up to and with the one it says stop at, and why;
+// nullopt where it would have let the run finish.
+struct WatchStop {
+    RunEnd end;
+    std::size_t points;
+};
+std::optional<WatchStop> watchStop(const Traces& traces, double period, double supply,
+                                   std::size_t points);
+
 } // namespace molveran

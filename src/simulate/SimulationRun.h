@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +36,29 @@ struct SimulationRun {
     std::vector<std::string> failed;            // the names of those that failed
     Traces traces;
     RunEnd end = RunEnd::Finished;
+};
+
+// The first `points` time points alone (a run ended there).
+void keepFirstPoints(Traces& traces, std::size_t points);
+
+// What is wrong with a run as the transient of one of our netlists that ends at `end` seconds,
+// if anything: no waveforms, waveforms of different lengths, or a run that says it finished but
+// stopped short of its end (the netlist gives the end to six significant digits).
+std::optional<std::string> runFault(const SimulationRun& run, double end);
+
+// The bounds of one run.
+struct RunLimits {
+    // The designed period (seconds) and the supply (volts, negative for PNP): with a period, the
+    // run stops early once the design has plainly latched (RunWatch).
+    double period = 0;
+    double supply = 0;
+    // The end of the transient, seconds: a run that stops before it by itself has failed (the
+    // netlist's own end, to its six significant digits, counts as it).
+    double end = 0;
+    std::size_t points = std::numeric_limits<std::size_t>::max(); // time points at most
+    // The processor time of the whole process (std::clock), checked every few time points.
+    std::chrono::milliseconds processorTime = std::chrono::hours(1);
+    std::chrono::steady_clock::duration time = std::chrono::hours(1); // on the clock
 };
 
 // The measurements in text that ngspice prints, one a line ("frequency = 2.04814e+01", or

@@ -250,23 +250,10 @@ SimulationRun SpiceSimulator::run(std::string_view netlist, const RunLimits& lim
     // to see the halt: those are left out, so that a stopped run ends where the watch stopped
     // it, the same each time.
     if (run.end != RunEnd::Finished && run.end != RunEnd::OverTime && stopPoints_ > 0) {
-        for (std::vector<double>* v : {&run.traces.time, &run.traces.out1, &run.traces.out2,
-                                       &run.traces.base1, &run.traces.base2}) {
-            if (v->size() > stopPoints_) {
-                v->resize(stopPoints_);
-            }
-        }
+        keepFirstPoints(run.traces, stopPoints_);
     }
-    const std::size_t points = run.traces.time.size();
-    if (points < 2 || run.traces.out1.size() != points || run.traces.out2.size() != points ||
-        run.traces.base1.size() != points || run.traces.base2.size() != points) {
-        throw failure("ngspice gave no transient waveforms for the circuit");
-    }
-    // The netlist gives the end to six significant digits.
-    if (run.end == RunEnd::Finished && limits.end > 0 &&
-        run.traces.time.back() < limits.end * (1 - 1e-5)) {
-        throw failure("ngspice stopped the simulation at " +
-                      std::to_string(run.traces.time.back()) + " s");
+    if (std::optional<std::string> fault = runFault(run, limits.end)) {
+        throw failure(*fault);
     }
     if (run.end == RunEnd::Finished) {
         std::lock_guard lock(mutex_);

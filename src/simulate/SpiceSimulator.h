@@ -23,21 +23,6 @@ struct SimulationError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The bounds of one run.
-struct RunLimits {
-    // The designed period (seconds) and the supply (volts, negative for PNP): with a period, the
-    // run stops early once the design has plainly latched (RunWatch).
-    double period = 0;
-    double supply = 0;
-    // The end of the transient, seconds: a run that stops before it by itself has failed (the
-    // netlist's own end, to its six significant digits, counts as it).
-    double end = 0;
-    std::size_t points = std::numeric_limits<std::size_t>::max(); // time points at most
-    // The processor time of the whole process (std::clock), checked every few time points.
-    std::chrono::milliseconds processorTime = std::chrono::hours(1);
-    std::chrono::steady_clock::duration time = std::chrono::hours(1); // on the clock
-};
-
 // ngspice linked as a shared library: a netlist in, the measurements and waveforms out, with
 // nothing printed. Everything ngspice would print goes to the log, a line at a time as it
 // prints it ("stdout ..." or "stderr ...").

@@ -1,8 +1,12 @@
 // The check as a service: a design's verdict from a simulation in a process of its own, read
-// without blocking; cancelled when the design is typed over; bounded in time.
+// without blocking; cancelled when the design is typed over; bounded in time. And a run that its
+// simulator made to the end without a watch (as the page's simulator does), judged as the
+// service judges the watched run of the same netlist: the same verdict, the same figures, ended
+// at the same point; what is not a whole transient fails.
 
 #include "simulate/DesignCheck.h"
 #include "netlist/AnswersNetlist.h"
+#include "simulate/SpiceSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-CheckRequest requestFor(std::vector<std::string> answers) {
+CheckRequest requestFor(const std::vector<std::string>& answers) {
     FormAnswers form;
     for (std::size_t i = 0; i < 4; ++i) {
         form.answers[i] = answers[i];
@@ -176,6 +180,85 @@ TEST(DesignCheck, ANetlistNgspiceRefusesFailsWithItsReason) {
     EXPECT_EQ(r.state, CheckResult::State::Failed);
     EXPECT_FALSE(r.failure.empty());
     EXPECT_TRUE(noChildLeft());
+}
+
+// The netlist run to its end, every time point kept, nothing watched.
+SimulationRun wholeRun(const CheckRequest& request) {
+    SpiceSimulator simulator(nullptr);
+    return simulator.run(request.netlist);
+}
+
+struct WholeCase {
+    const char* name;
+    std::vector<std::string> answers;
+    std::size_t points; // CheckLimits::points
+    RunEnd end;         // how the service's run ends
+};
+
+class WholeRuns : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(WholeRuns, AreJudgedAsTheServiceJudgesItsWatchedRun) {
+    const WholeCase& c = GetParam();
+    CheckLimits limits;
+    limits.points = c.points;
+    const CheckRequest request = requestFor(c.answers);
+    const CheckResult service = checkDesign(request, limits);
+    const CheckResult whole = judgeWholeRun(request, wholeRun(request), limits);
+    ASSERT_EQ(service.state, CheckResult::State::Judged) << service.failure;
+    ASSERT_EQ(whole.state, CheckResult::State::Judged) << whole.failure;
+    EXPECT_EQ(service.run.end, c.end);
+    EXPECT_EQ(whole.run.end, c.end);
+    EXPECT_EQ(whole.verdict.kind, service.verdict.kind);
+    EXPECT_EQ(whole.verdict.summary, service.verdict.summary);
+    EXPECT_EQ(whole.verdict.reason, service.verdict.reason);
+    EXPECT_EQ(whole.oscillation.out1.frequency, service.oscillation.out1.frequency);
+    EXPECT_EQ(whole.oscillation.out1.duty, service.oscillation.out1.duty);
+    EXPECT_EQ(whole.oscillation.out1.swing, service.oscillation.out1.swing);
+    EXPECT_EQ(whole.oscillation.out2.swing, service.oscillation.out2.swing);
+    // Ended at the same point, the waveforms kept as the service keeps them.
+    EXPECT_EQ(whole.run.traces.time.size(), service.run.traces.time.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckResult, WholeRuns,
+    testing::Values(WholeCase{"Holds", {"n", "9", "150", "5"}, 60000, RunEnd::Finished},
+                    WholeCase{"RunsFast", {"n", "12", "20", "1"}, 60000, RunEnd::Finished},
+                    WholeCase{"PnpHolds", {"p", "-9", "150", "5"}, 60000, RunEnd::Finished},
+                    // Ended at rest, where the watch stops the service's run.
+                    WholeCase{"Latches", {"n", "9", "1000", "5"}, 60000, RunEnd::Latched},
+                    // Ended beyond the points a run may take.
+                    WholeCase{"BeyondItsWork", {"n", "9", "150", "5"}, 2000, RunEnd::OverBudget}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+
+// Runs that are not the whole transient of the netlist: nothing judged from them.
+TEST(CheckResult, AWholeRunThatIsNotOneFails) {
+    const CheckRequest request = requestFor({"n", "9", "150", "5"});
+    SimulationRun tooShort;
+    tooShort.traces = {{0, 1e-4}, {9, 9}, {0.1, 0.1}, {0.6, 0.6}, {0.6, 0.6}};
+    SimulationRun uneven = tooShort;
+    uneven.traces.out2.pop_back();
+    SimulationRun empty;
+    for (const SimulationRun& run : {tooShort, uneven, empty}) {
+        const CheckResult r = judgeWholeRun(request, run, {});
+        EXPECT_EQ(r.state, CheckResult::State::Failed);
+        EXPECT_FALSE(r.failure.empty());
+    }
+    EXPECT_EQ(
+        judgeWholeRun(request, tooShort, {}).failure.rfind("ngspice stopped the simulation at ", 0),
+        0u);
+}
+
+// A run that its host stopped on the clock did not finish, whatever it holds.
+TEST(CheckResult, AWholeRunStoppedOnTheClockDidNotFinish) {
+    const CheckRequest request = requestFor({"n", "9", "150", "5"});
+    SimulationRun stopped;
+    stopped.end = RunEnd::OverTime;
+    CheckLimits limits;
+    limits.time = std::chrono::milliseconds(5000);
+    const CheckResult r = judgeWholeRun(request, stopped, limits);
+    ASSERT_EQ(r.state, CheckResult::State::Judged) << r.failure;
+    EXPECT_EQ(r.verdict.kind, Verdict::Kind::DidNotFinish);
+    EXPECT_EQ(r.verdict.summary, "did not finish: the simulation took longer than 5 s");
 }
 
 } // namespace
