@@ -161,6 +161,10 @@ std::string checkCommand(const DesignRecord& design) {
            typed[2] + " " + typed[3];
 }
 
+std::string checkElsewhere(const DesignRecord& design) {
+    return checkCommand(design) + " simulates it and says whether it holds before you build it.";
+}
+
 HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVerdict>& verdict,
                         bool checking, bool checked) {
     std::string title = "molveran \u2014 " + answersLine(design);
@@ -179,8 +183,7 @@ HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVe
         title += ": checking\u2026";
         line = "Checking the design by simulation...";
     } else if (!checked) {
-        line = "Not checked here: " + checkCommand(design) +
-               " simulates it and says whether it holds before you build it.";
+        line = "Not checked here: " + checkElsewhere(design);
     }
     return {std::move(title), std::move(line)};
 }

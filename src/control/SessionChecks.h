@@ -63,6 +63,9 @@ std::array<std::string, 4> typedAnswers(const DesignRecord& design);
 std::string answersLine(const DesignRecord& design);
 // The command line that checks the design again: "molveran-check n 9 150 5".
 std::string checkCommand(const DesignRecord& design);
+// How to check a design where it is not checked here: "molveran-check n 9 150 5 simulates it
+// and says whether it holds before you build it."
+std::string checkElsewhere(const DesignRecord& design);
 // The host's status while the design is shown, with its verdict once known; where designs are
 // not checked at all (`checked` false), the line says how to check it.
 HostStatus designStatus(const DesignRecord& design, const std::optional<DesignVerdict>& verdict,

@@ -4,9 +4,11 @@
 // at every size and ratio, its text for readers, the keys that stay the browser's, loading.
 //
 // Environment: MOLVERAN_WEB_DIR (the page: index.html, molveran.js, molveran.wasm),
-// MOLVERAN_SNAPSHOT (the molveran-snapshot program), and optionally MOLVERAN_CHROMIUM (the
-// browser; otherwise chromium, chromium-browser or google-chrome from PATH) and
-// MOLVERAN_WEB_SCREENSHOT (a PNG file to write a screenshot of the page with a design into).
+// MOLVERAN_SNAPSHOT (the molveran-snapshot program), MOLVERAN_CHECK (the molveran-check program,
+// whose verdicts the page's must be; the test that compares them is skipped without it), and
+// optionally MOLVERAN_CHROMIUM (the browser; otherwise chromium, chromium-browser or
+// google-chrome from PATH) and MOLVERAN_WEB_SCREENSHOT (a PNG file to write a screenshot of the
+// page with a design into).
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -50,8 +52,8 @@ function findBrowser() {
 }
 
 // A static file server for the page, on the loopback interface only. Files named in `missing`
-// answer 404.
-function servePage(dir, missing = new Set()) {
+// answer 404; those in `delayed` (name to milliseconds) answer that much later.
+function servePage(dir, { missing = new Set(), delayed = new Map() } = {}) {
     const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript",
                     ".wasm": "application/wasm", ".png": "image/png", ".svg": "image/svg+xml" };
     const server = http.createServer((request, response) => {
@@ -61,7 +63,7 @@ function servePage(dir, missing = new Set()) {
             response.writeHead(404, "Not Found").end();
             return;
         }
-        fs.readFile(file, (error, data) => {
+        setTimeout(() => fs.readFile(file, (error, data) => {
             if (error) {
                 response.writeHead(404, "Not Found").end();
                 return;
@@ -69,7 +71,7 @@ function servePage(dir, missing = new Set()) {
             response.writeHead(200, { "Content-Type": types[path.extname(file)] ||
                                                       "application/octet-stream" });
             response.end(data);
-        });
+        }), delayed.get(path.basename(file)) || 0);
     });
     return new Promise((resolve) => {
         server.listen(0, "127.0.0.1", () => resolve(server));
@@ -114,6 +116,18 @@ function snapshot(script, dir) {
     const png = PNG.sync.read(fs.readFileSync(file));
     return { width: png.width, height: png.height, data: png.data };
 }
+
+// molveran-check's verdict on the design of these answers, in its words.
+function checkedSummary(answers, dir) {
+    const run = spawnSync(process.env.MOLVERAN_CHECK,
+                          ["--json", "--log", path.join(dir, "check.log"), ...answers],
+                          { encoding: "utf8" });
+    assert.ok(run.stdout !== "", `molveran-check said nothing: ${run.stderr}`);
+    return JSON.parse(run.stdout).summary;
+}
+
+// The page's simulator: its module's name, with the version it carries.
+const engineFile = fs.readdirSync(webDir).find((name) => /^eecircuit-engine-.*\.js$/.test(name));
 
 // The area that one target pixel covers along an axis, as the program scales (each weight in
 // units of gcd(source, target) / target of a source pixel).
@@ -301,6 +315,19 @@ describe("the page", { concurrency: false }, () => {
         });
     }
 
+    // The line under the parts list once the design's check has ended: its verdict.
+    async function verdict() {
+        await page.waitForFunction(() => {
+            const line = document.getElementById("verdict");
+            return !line.hidden && !line.textContent.startsWith("Checking");
+        }, { timeout: 30000, polling: 20 });
+        return page.evaluate(() => ({
+            line: document.getElementById("verdict").textContent,
+            mirror: document.getElementById("screen-verdict").textContent,
+            said: Array.from(document.getElementById("announce").children, (p) => p.textContent),
+        }));
+    }
+
     async function nextFrame() {
         await page.evaluate(() => new Promise((resolve) =>
             requestAnimationFrame(() => requestAnimationFrame(resolve))));
@@ -460,9 +487,10 @@ describe("the page", { concurrency: false }, () => {
         assert.match(parts.text, /^Q1 +2N5089$/m);
         assert.match(parts.text, /^R1 +9\.1 K\u03a9$/m);
         assert.match(parts.text, /^Freq +150 Hz$/m);
-        // The page simulates nothing: it says how to check the design before it is built.
+        // Under the parts list the check under way, then the design's verdict.
         assert.equal(parts.verdictHidden, false);
-        assert.match(parts.verdict, /^Not checked here: molveran-check n 9 150 5 simulates it/);
+        assert.match(parts.verdict, /^(Checking the design by simulation\.\.\.|holds: )/);
+        assert.match((await verdict()).line, /^holds: 151 Hz/);
         if (process.env.MOLVERAN_WEB_SCREENSHOT) {
             await page.screenshot({ path: process.env.MOLVERAN_WEB_SCREENSHOT });
         }
@@ -470,6 +498,64 @@ describe("the page", { concurrency: false }, () => {
         await expectPicture(npn + "y");
         assert.equal(await page.evaluate(() => document.getElementById("result").hidden), true);
         assert.equal(await page.evaluate(() => document.getElementById("verdict").hidden), true);
+    });
+
+    it("checks each design as molveran-check does: one that holds, one that latches",
+       { skip: !process.env.MOLVERAN_CHECK && "MOLVERAN_CHECK is not set" }, async () => {
+        await open();
+        const latches = "y" + "n{Enter}9{Enter}1000{Enter}5{Enter}";
+        let script = "";
+        for (const [answers, keys] of [[["n", "9", "150", "5"], npn],
+                                       [["n", "9", "1000", "5"], latches]]) {
+            await type(keys);
+            script += keys;
+            const expected = checkedSummary(answers, work);
+            const shown = await verdict();
+            assert.equal(shown.line, expected, answers.join(" "));
+            // In the screen's text and said in the live region as well.
+            assert.equal(shown.mirror, expected);
+            assert.equal(shown.said.at(-1), expected);
+            // The described screen is as it was.
+            await expectPicture(script);
+        }
+        const checks = await page.evaluate(() => ({ ...window.molveranChecks }));
+        console.log(`the page's simulator: first verdict ${checks.firstAnswer.toFixed(0)} ms ` +
+                    `after the page started, the last run ${checks.lastRunMs.toFixed(0)} ms`);
+        assert.equal(checks.workers, 1, "one worker for both designs");
+    });
+
+    it("shows no verdict of a design typed over, and the next design gets its own", async () => {
+        // The simulator arrives late, as over a slow connection: the first design is left while
+        // it loads, and only the second one is simulated.
+        brokenServer?.close();
+        brokenServer = await servePage(webDir, { delayed: new Map([[engineFile, 1500]]) });
+        await page.goto(`http://127.0.0.1:${brokenServer.address().port}/`, { waitUntil: "load" });
+        await settled();
+        await type(npn + "y");
+        assert.equal(await page.evaluate(() => document.getElementById("verdict").hidden), true);
+        await type("n{Enter}9{Enter}1000{Enter}5{Enter}");
+        const shown = await verdict();
+        assert.match(shown.line, /^does not oscillate: /);
+        assert.ok(!shown.said.some((line) => line.startsWith("holds")), JSON.stringify(shown.said));
+        const checks = await page.evaluate(() => ({ ...window.molveranChecks }));
+        assert.equal(checks.runs, 1, "the design typed over was not simulated");
+        assert.equal(checks.workers, 1);
+    });
+
+    it("says how to check a design with molveran-check where its simulator cannot load",
+       async () => {
+        brokenServer?.close();
+        brokenServer = await servePage(webDir, { missing: new Set([engineFile]) });
+        await page.goto(`http://127.0.0.1:${brokenServer.address().port}/`, { waitUntil: "load" });
+        await settled();
+        await page.evaluate(() => window.molveran.holdBlink(true));
+        await type(npn);
+        const shown = await verdict();
+        assert.match(shown.line, new RegExp("^Not checked here \\(the simulator \\(" +
+                                            engineFile.replace(/\./g, "\\.") +
+                                            "\\) could not be loaded"));
+        assert.match(shown.line, /\): molveran-check n 9 150 5 simulates it and says whether it holds/);
+        await expectPicture(npn);
     });
 
     it("draws a whole PNP design typed with line editing", async () => {
@@ -669,7 +755,8 @@ describe("the page", { concurrency: false }, () => {
     });
 
     it("says in a sentence when the program cannot be loaded", async () => {
-        brokenServer = await servePage(webDir, new Set(["molveran.wasm"]));
+        brokenServer?.close();
+        brokenServer = await servePage(webDir, { missing: new Set(["molveran.wasm"]) });
         await page.goto(`http://127.0.0.1:${brokenServer.address().port}/`, { waitUntil: "load" });
         await page.waitForFunction(() => "failed" in document.getElementById("loading").dataset,
                                    { timeout: 10000 });

@@ -35,6 +35,9 @@ EM_JS(void, webShowStatus, (const char* line), {
 EM_ASYNC_JS(void, webWaitForKey, (double timeoutMs), {
     await molveranPage.wait(timeoutMs);
 });
+EM_JS(void, webWake, (), {
+    molveranPage.wake();
+});
 EM_JS(void, webRingBell, (), {
     molveranPage.bell();
 });
@@ -243,8 +246,30 @@ void WebHost::sendText() {
     }
 }
 
+void WebHost::watch(int /*fd*/, std::optional<Clock::time_point> wakeBy,
+                    std::function<void()> ready) {
+    ready_ = std::move(ready);
+    wakeBy_ = ready_ ? wakeBy : std::nullopt;
+    workReady_ = false;
+}
+
+void WebHost::workReady() {
+    if (ready_) {
+        workReady_ = true;
+        webWake();
+    }
+}
+
 std::optional<Key> WebHost::waitForKey(std::optional<Clock::time_point> deadline) {
     for (;;) {
+        if (ready_ && (workReady_ || (wakeBy_ && Clock::now() >= *wakeBy_))) {
+            // Watched no more; what it does may watch again.
+            std::function<void()> ready = std::move(ready_);
+            ready_ = nullptr;
+            wakeBy_.reset();
+            workReady_ = false;
+            ready();
+        }
         if (!keys_.empty()) {
             Key key = keys_.front();
             keys_.pop_front();
@@ -260,9 +285,13 @@ std::optional<Key> WebHost::waitForKey(std::optional<Clock::time_point> deadline
         // About to give the browser control: the moment to show what changed.
         draw();
         double timeoutMs = -1; // no deadline
-        if (deadline) {
-            timeoutMs = static_cast<double>(
-                std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count());
+        std::optional<Clock::time_point> wake = deadline;
+        if (ready_ && wakeBy_ && (!wake || *wakeBy_ < *wake)) {
+            wake = wakeBy_;
+        }
+        if (wake) {
+            timeoutMs = static_cast<double>(std::max<long long>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count()));
         }
         webWaitForKey(timeoutMs);
     }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,15 @@ public:
     // page has no title of the program's own.
     void setStatus(const HostStatus& status) override;
 
+    // Work done elsewhere in the page (a worker) that the program waits for without waiting.
+    // The page has no descriptors: `fd` is not watched; `ready` is called from a later
+    // waitForKey once the page has said that the work has something to say (workReady), or
+    // once `wakeBy` has passed.
+    void watch(int fd, std::optional<Clock::time_point> wakeBy,
+               std::function<void()> ready) override;
+    // The work watched has something to say: the wait wakes for it as for a key.
+    void workReady();
+
     // Shows that the program has ended, with its exit status and why, when it did not end as
     // it should; returns when the user starts it again.
     void showEnd(int status, std::string_view fault = {});
@@ -84,6 +95,9 @@ private:
     std::string statusLine_;
     bool statusSent_ = true;
     std::vector<std::uint8_t> rgba_; // a piece of the picture on its way to the page
+    std::function<void()> ready_;    // the work watched
+    std::optional<Clock::time_point> wakeBy_;
+    bool workReady_ = false;
 };
 
 } // namespace molveran

@@ -5,8 +5,8 @@
 // supplies the elements: #app (the stage and the side), #stage with the canvas #screen, the
 // input #keyboard that takes the program's keys, #ended (with a button inside); and, where it
 // has them, #screen-text (the screen as text), #announce (a live region), #result with #parts
-// (the parts list as text) and #verdict (the line about the design), and #touch-keys (buttons
-// with data-key).
+// (the parts list as text) and #verdict (the line about the design), #screen-verdict (the same
+// line after the screen as text), and #touch-keys (buttons with data-key).
 var molveranPage = (function () {
     "use strict";
 
@@ -46,6 +46,7 @@ var molveranPage = (function () {
     let result = null;
     let parts = null;
     let verdict = null;
+    let mirrorVerdict = null;
     // The canvas in device pixels: as laid out, and as the browser reports it.
     let deviceSize = { width: 0, height: 0 };
     let reportedSize = null;
@@ -83,6 +84,7 @@ var molveranPage = (function () {
         result = document.getElementById("result");
         parts = document.getElementById("parts");
         verdict = document.getElementById("verdict");
+        mirrorVerdict = document.getElementById("screen-verdict");
         context = canvas.getContext("2d", { alpha: false });
         window.addEventListener("keydown", keyDown);
         window.addEventListener("keyup", keyUp);
@@ -356,9 +358,11 @@ var molveranPage = (function () {
     // The program's line about the design shown, under its parts list (empty: none).
     page.showStatus = function (line) {
         attach();
-        if (verdict !== null) {
-            verdict.textContent = line;
-            verdict.hidden = line === "";
+        for (const place of [verdict, mirrorVerdict]) {
+            if (place !== null) {
+                place.textContent = line;
+                place.hidden = line === "";
+            }
         }
         if (line !== "") {
             say(line);
@@ -397,6 +401,11 @@ var molveranPage = (function () {
             waiter = { resolve: resolve, timer: timer };
             page.idle = timeoutMs < 0;
         });
+    };
+
+    // Ends the program's wait: a key has come, or work it watches (WebHost::workReady).
+    page.wake = function () {
+        wake();
     };
 
     function wake() {
