@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -378,13 +377,20 @@ ModelCardRead ModelCard::read(const std::filesystem::path& dataDirectory, std::s
         return refuse("is " + sizeText(size) + ", more than a model card holds (" +
                       sizeText(largestCard) + ")");
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(largestCard + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in && !in.eof())) {
+    // Read with the C library (no stream): the page reads its cards too, and the C++ streams
+    // would be a fifth of its program.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
         return refuse("cannot be read");
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text(largestCard + 1, '\0');
+    const std::size_t got = std::fread(text.data(), 1, text.size(), in);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        return refuse("cannot be read");
+    }
+    text.resize(got);
     if (text.size() > largestCard) {
         return refuse("is more than a model card holds (" + sizeText(largestCard) + ")");
     }

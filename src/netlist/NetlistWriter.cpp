@@ -7,11 +7,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace molveran {
 
 namespace {
+
+// The netlist's text, put together as a stream would put it, from strings and whole numbers:
+// the page writes netlists too, and the C++ streams would be a fifth of its program.
+struct NetlistText {
+    std::string text;
+
+    NetlistText& operator<<(std::string_view piece) {
+        text += piece;
+        return *this;
+    }
+    NetlistText& operator<<(int number) {
+        text += std::to_string(number);
+        return *this;
+    }
+    std::string str() { return std::move(text); }
+};
 
 // A computed quantity of the simulation (not a design value), to six significant digits.
 std::string number(double value) {
@@ -155,7 +173,7 @@ std::string NetlistWriter::write(const DesignRecord& record, std::string_view mo
     const int first = settlingPeriods + 1;
     const int last = first + measuredPeriods;
 
-    std::ostringstream out;
+    NetlistText out;
     out << "* Astable multivibrator: " << type << " design, supply " << exact(supply) << " V, "
         << exact(record.frequencyHz) << " Hz\n";
     if (!caption.empty()) {

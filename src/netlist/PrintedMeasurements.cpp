@@ -1,29 +1,51 @@
 #include "netlist/PrintedMeasurements.h"
 
+#include <cctype>
 #include <cstdlib>
-#include <sstream>
+#include <string>
+#include <string_view>
 
 namespace molveran {
 
 PrintedMeasurements readPrintedMeasurements(std::string_view output) {
     PrintedMeasurements printed;
-    std::istringstream lines{std::string(output)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string name;
-        std::string equals;
-        std::string value;
-        if (!(words >> name >> equals >> value) || equals != "=") {
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = output.size();
+        }
+        const std::string_view line = output.substr(start, end - start);
+        start = end + 1;
+        // The first three words of the line, split at white space.
+        std::string_view words[3];
+        std::size_t count = 0;
+        std::size_t at = 0;
+        while (count < 3) {
+            while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) {
+                ++at;
+            }
+            if (at == line.size()) {
+                break;
+            }
+            const std::size_t from = at;
+            while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) {
+                ++at;
+            }
+            words[count++] = line.substr(from, at - from);
+        }
+        if (count < 3 || words[1] != "=") {
             continue;
         }
+        const std::string name(words[0]);
+        const std::string value(words[2]);
         if (value == "failed") {
             printed.failed.push_back(name);
             continue;
         }
-        char* end = nullptr;
-        const double number = std::strtod(value.c_str(), &end);
-        if (end != value.c_str() && *end == '\0') {
+        char* stop = nullptr;
+        const double number = std::strtod(value.c_str(), &stop);
+        if (stop != value.c_str() && *stop == '\0') {
             printed.values[name] = number;
         }
     }
