@@ -36,6 +36,12 @@ CheckResult judgeRun(const CheckRequest& request, SimulationRun run, const Check
         result.run = std::move(run);
         return result;
     }
+    // Judged by its waveforms, to their last point: a run without them is no run to judge.
+    if (std::optional<std::string> fault = runFault(run, 0)) {
+        CheckResult failed;
+        failed.failure = std::move(*fault);
+        return failed;
+    }
     result.oscillation = analyse(run, design.supplyVolts, design.frequencyHz);
     result.verdict =
         judge(design, result.oscillation, TransistorFigures::fromModelCard(request.modelCard),
@@ -61,7 +67,7 @@ CheckResult judgeWholeRun(const CheckRequest& request, SimulationRun run,
             run.failed.clear();
         }
     }
-    if (run.end != RunEnd::OverTime) {
+    if (run.end == RunEnd::Finished) {
         if (std::optional<std::string> fault = runFault(run, bounds.end)) {
             CheckResult failed;
             failed.failure = std::move(*fault);

@@ -66,7 +66,8 @@ RunLimits runLimits(const DesignRecord& design, const CheckLimits& limits);
 
 // The result of a check from the run that the simulator gave, ended where its watch ended it:
 // a run stopped for its work or its time did not finish (the time being limits.time); any other
-// is judged from its waveforms, which are kept only where the request asks for them.
+// is judged from its waveforms, which are kept only where the request asks for them (and Failed
+// without two points of them).
 CheckResult judgeRun(const CheckRequest& request, SimulationRun run, const CheckLimits& limits);
 
 // The same for a run that a simulator made to its end without watching it (one that cannot be
