@@ -54,8 +54,8 @@ public:
     // when `wakeBy` has passed (whichever comes first), and nothing is watched then. One watch
     // at a time: another call replaces it, and an empty `ready` stops watching. `ready` may
     // call setStatus and watch, nothing else of the host. The wait still blocks: it wakes for
-    // the descriptor as for a key. A host that cannot watch descriptors (the page) never calls
-    // `ready`; by default nothing is watched.
+    // the descriptor as for a key. The page has no descriptors (`fd` is -1 there): its work, a
+    // worker, says itself when it is ready (WebHost::workReady). By default nothing is watched.
     virtual void watch(int fd, std::optional<Clock::time_point> wakeBy,
                        std::function<void()> ready) {
         static_cast<void>(fd);
