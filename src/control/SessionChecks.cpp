@@ -67,7 +67,7 @@ SessionChecks::~SessionChecks() {
 }
 
 void SessionChecks::detach() {
-    if (host_ != nullptr && pending_) {
+    if (host_ != nullptr && (pending_ || checkDue_)) {
         host_->watch(-1, std::nullopt, nullptr);
     }
     host_ = nullptr;
@@ -78,10 +78,20 @@ void SessionChecks::designShown(const DesignRecord& design) {
     if (host_ == nullptr) {
         return;
     }
-    if (checker_ != nullptr) {
-        pending_ = checker_->start(design);
-        awaitVerdict();
+    if (checker_ == nullptr) {
+        showStatus();
+        return;
     }
+    // Typed ahead, the design is left before the host would wait: a simulation started now
+    // would be killed unseen, its process the dearest part of a design typed over.
+    checkDue_ = true;
+    host_->watch(-1, Host::Clock::now(), [this] { startCheck(); });
+}
+
+void SessionChecks::startCheck() {
+    checkDue_ = false;
+    pending_ = checker_->start(designs_.back().design);
+    awaitVerdict();
     showStatus();
 }
 
@@ -89,10 +99,11 @@ void SessionChecks::designLeft() {
     if (host_ == nullptr) {
         return;
     }
-    if (pending_) {
-        // Typed over before its check ended: it is cancelled, and no verdict of it will show.
+    if (pending_ || checkDue_) {
+        // Typed over before its check ended, or began: no verdict of it will show.
         host_->watch(-1, std::nullopt, nullptr);
         pending_.reset();
+        checkDue_ = false;
         designs_.back().cancelled = true;
     }
     host_->setStatus({"molveran", ""});
@@ -133,6 +144,16 @@ void SessionChecks::showStatus() {
 
 void SessionChecks::finish(bool waitForLast) {
     detach();
+    if (checkDue_) {
+        // Ended (N typed ahead) before the program waited at the design: its check is begun
+        // now where its verdict is wanted.
+        checkDue_ = false;
+        if (waitForLast) {
+            pending_ = checker_->start(designs_.back().design);
+        } else {
+            designs_.back().cancelled = true;
+        }
+    }
     if (!pending_) {
         return;
     }
@@ -213,7 +234,7 @@ std::string sessionSummary(const std::vector<SessionChecks::Entry>& designs, boo
                 wrapped("Not checked: " + checkCommand(entry.design) + " checks it by simulation.",
                         textWidth, indent);
         } else {
-            out += wrapped("Not checked: the next design was begun before its check ended. " +
+            out += wrapped("Not checked: the next design was begun before it could be checked. " +
                                checkCommand(entry.design) + " checks it.",
                            textWidth, indent);
         }

@@ -14,12 +14,14 @@
 namespace molveran {
 
 // The designs of one session, each checked while it is shown: the check starts when the
-// schematic is drawn and runs elsewhere, so the screen and the keys never wait for it; the
-// host's wait wakes when it has finished (Host::watch). The host's title says the design and
-// its verdict once it is known ("molveran — NPN 9 V 150 Hz 5 %: holds, 151 Hz"), its status
-// line the verdict in one line. A design left before its check has finished (Y typed ahead)
-// has its check cancelled: only the design on the screen ever gets a verdict shown. At the end
-// the designs of the session, their parts lists and verdicts are a text for standard output.
+// program first waits at the design's schematic with nothing typed ahead (Host::watch), so a
+// design typed over before anyone could look at it is never simulated, and it runs elsewhere,
+// so the screen and the keys never wait for it; the host's wait wakes when it has finished.
+// The host's title says the design and its verdict once it is known ("molveran — NPN 9 V 150
+// Hz 5 %: holds, 151 Hz"), its status line the verdict in one line. A design left before its
+// check has finished has its check cancelled: only the design on the screen ever gets a verdict
+// shown. At the end the designs of the session, their parts lists and verdicts are a text for
+// standard output.
 class SessionChecks : public DesignWatch {
 public:
     // Without a checker (a build without the simulator) the designs are listed unchecked.
@@ -40,11 +42,12 @@ public:
     struct Entry {
         DesignRecord design;
         std::optional<DesignVerdict> verdict;
-        bool cancelled = false; // left before its check finished
+        bool cancelled = false; // left before its check finished, or before it began
     };
     const std::vector<Entry>& designs() const { return designs_; }
 
 private:
+    void startCheck();
     void verdictReady();
     void awaitVerdict();
     void showStatus();
@@ -52,6 +55,8 @@ private:
     Host* host_; // null once detached
     DesignChecker* checker_;
     std::vector<Entry> designs_;
+    // The design shown last waits for the program to wait before its check starts.
+    bool checkDue_ = false;
     // The check of the design shown last, while it runs.
     std::unique_ptr<PendingCheck> pending_;
 };

@@ -51,11 +51,14 @@ public:
 
     // Work done elsewhere (a child process) that the program waits for without waiting: `ready`
     // is called once, from inside a later waitForKey, when `fd` can be read or is hung up, or
-    // when `wakeBy` has passed (whichever comes first), and nothing is watched then. One watch
-    // at a time: another call replaces it, and an empty `ready` stops watching. `ready` may
-    // call setStatus and watch, nothing else of the host. The wait still blocks: it wakes for
-    // the descriptor as for a key. The page has no descriptors (`fd` is -1 there): its work, a
-    // worker, says itself when it is ready (WebHost::workReady). By default nothing is watched.
+    // when `wakeBy` has passed (whichever comes first), and nothing is watched then. Keys typed
+    // ahead come first: `ready` is called only where the wait would block, with no key left to
+    // hand over, so `fd` -1 with `wakeBy` now means "as soon as the program waits for the
+    // user". One watch at a time: another call replaces it, and an empty `ready` stops
+    // watching. `ready` may call setStatus and watch, nothing else of the host. The wait still
+    // blocks: it wakes for the descriptor as for a key. The page has no descriptors (`fd` is -1
+    // there): its work, a worker, says itself when it is ready (WebHost::workReady). By default
+    // nothing is watched.
     virtual void watch(int fd, std::optional<Clock::time_point> wakeBy,
                        std::function<void()> ready) {
         static_cast<void>(fd);

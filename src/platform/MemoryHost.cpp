@@ -47,9 +47,9 @@ void MemoryHost::watch(int fd, std::optional<Clock::time_point> wakeBy,
     ready_ = ready ? std::move(ready) : nullptr;
 }
 
-void MemoryHost::callReady() {
+bool MemoryHost::callReady() {
     if (!ready_) {
-        return;
+        return false;
     }
     pollfd p{watched_, POLLIN, 0};
     const bool readable = watched_ >= 0 && poll(&p, 1, 0) > 0 && p.revents != 0;
@@ -59,14 +59,21 @@ void MemoryHost::callReady() {
         wakeBy_.reset();
         ready_ = nullptr;
         ready();
+        return true;
     }
+    return false;
 }
 
 std::optional<Key> MemoryHost::waitForKey(std::optional<Clock::time_point> deadline) {
-    callReady();
     while (typed_.empty()) {
         if (deadline) {
             return std::nullopt; // the deadline passes at once: time is not simulated
+        }
+        // The program blocks: what goes on meanwhile, then the work watched for.
+        if (onBlock) {
+            onBlock();
+        }
+        while (callReady()) {
         }
         if (later_.empty()) {
             if (closeAtEnd_) {

@@ -38,9 +38,10 @@ public:
     std::optional<Key> waitForKey(std::optional<Clock::time_point> deadline) override;
     void bell() override { ++bells_; }
     void setStatus(const HostStatus& status) override { statuses_.push_back(status); }
-    // The descriptor is looked at each time the program waits for a key, before a key is
-    // taken: a test that makes it readable sees `ready` called at the program's next wait, as
-    // does one whose `wakeBy` has passed by then.
+    // The descriptor is looked at each time the program blocks for a key (a wait without a
+    // deadline with no key typed ahead), after onBlock: a test that makes it readable sees
+    // `ready` called when the program next blocks, as does one whose `wakeBy` has passed by
+    // then; and again while a new watch has something to say at once.
     void watch(int fd, std::optional<Clock::time_point> wakeBy,
                std::function<void()> ready) override;
 
@@ -48,6 +49,8 @@ public:
     const Frame& lastFrame() const { return last_; }
     // Called with every frame presented, for tests that look at what was shown on the way.
     std::function<void(const Frame&)> onPresent;
+    // Called each time the program blocks for a key, for what a test lets happen meanwhile.
+    std::function<void()> onBlock;
     int presentCount() const { return presents_; }
     int bellCount() const { return bells_; }
     // Keys still in the script, typed or not.
@@ -69,7 +72,8 @@ private:
     std::optional<Clock::time_point> wakeBy_;
     std::function<void()> ready_;
 
-    void callReady();
+    // Whether `ready` was called.
+    bool callReady();
 };
 
 } // namespace molveran

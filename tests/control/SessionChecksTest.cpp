@@ -95,6 +95,9 @@ public:
                               "reason " + std::to_string(index + 1),
                               {}};
         checks.push_back({design, verdict, FileDescriptor(fds[1])});
+        if (bound) {
+            deadline = std::chrono::steady_clock::now() + *bound;
+        }
         if (finishAtOnce) {
             finish(index);
         }
@@ -120,6 +123,8 @@ public:
     std::vector<Check> checks;
     bool finishAtOnce = true;
     bool searches = false; // a verdict is followed by a search for answers nearby
+    // When take() says "did not finish": from the start of the check, by `bound`.
+    std::optional<std::chrono::milliseconds> bound;
     std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
@@ -149,13 +154,14 @@ protected:
 
 TEST_F(SessionChecksTest, TheTitleSaysTheDesignThenItsVerdictOnceTheCheckHasEnded) {
     checker.finishAtOnce = false;
-    // The check ends while the parts list is printed, after it was started.
-    host.onPresent = [&](const Frame&) {
+    // The check starts when the program first waits at the repeat prompt, and ends while it
+    // waits again (after a key the prompt ignores).
+    host.onBlock = [&] {
         if (checker.checks.size() == 1) {
             checker.finish(0);
         }
     };
-    host.type("\r").type("n\r9\r150\r5\r").pause().type("n");
+    host.type("\r").type("n\r9\r150\r5\r").pause().type("x").pause().type("n");
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(checker.checks.size(), 1u);
     EXPECT_EQ(checker.checks[0].design.frequencyHz, 150.0f);
@@ -172,9 +178,9 @@ TEST_F(SessionChecksTest, TheTitleSaysTheDesignThenItsVerdictOnceTheCheckHasEnde
 TEST_F(SessionChecksTest, AVerdictIsShownAtOnceAndTheAnswersNearbyWhenTheyAreFound) {
     checker.finishAtOnce = false;
     checker.searches = true;
-    // Both end while the parts list is printed: the verdict is taken at the prompt's first
-    // wait, the answers nearby at its next.
-    host.onPresent = [&](const Frame&) {
+    // Both end while the program waits the second time: the verdict and the answers nearby
+    // are taken in that one wait, each as it comes.
+    host.onBlock = [&] {
         if (checker.checks.size() == 1 && !checker.checks[0].signalled) {
             checker.finish(0);
             checker.finishSearch(0);
@@ -210,16 +216,16 @@ TEST_F(SessionChecksTest, ACheckThatHasEndedAtOnceNeedsNoWatch) {
 
 TEST_F(SessionChecksTest, ACheckPastItsDeadlineIsAskedAtTheNextWait) {
     checker.finishAtOnce = false;
-    checker.deadline = std::chrono::steady_clock::now() + 20ms;
-    // The deadline passes while the parts list is printed; the descriptor never says anything.
+    checker.bound = 20ms;
+    // The deadline passes before the program waits again; the descriptor never says anything.
     bool slept = false;
-    host.onPresent = [&](const Frame&) {
+    host.onBlock = [&] {
         if (checker.checks.size() == 1 && !slept) {
             slept = true;
             std::this_thread::sleep_for(30ms);
         }
     };
-    host.type("\r").type("n\r9\r150\r5\r").pause().type("n");
+    host.type("\r").type("n\r9\r150\r5\r").pause().type("x").pause().type("n");
     EXPECT_EQ(run(), 0);
     ASSERT_EQ(session.designs().size(), 1u);
     ASSERT_TRUE(session.designs()[0].verdict);
@@ -227,11 +233,41 @@ TEST_F(SessionChecksTest, ACheckPastItsDeadlineIsAskedAtTheNextWait) {
     EXPECT_EQ(host.statuses().back().title, "molveran \u2014 NPN 9 V 150 Hz 5 %: did not finish");
 }
 
-TEST_F(SessionChecksTest, ADesignTypedOverBeforeItsCheckEndsShowsNoVerdict) {
+TEST_F(SessionChecksTest, DesignsTypedAheadAreNeverCheckedOnlyTheOneTheProgramWaitsAt) {
     checker.finishAtOnce = false;
-    // Y typed ahead: the first design is left at once, before its check can end.
-    host.type("\r").type("n\r9\r150\r5\ry").type("p\r-12\r4700\r10\r");
-    host.onPresent = [&](const Frame&) {
+    // Four designs with Y typed ahead: each is left before the program waits for a key.
+    host.type("\r");
+    for (int i = 0; i < 4; ++i) {
+        host.type("n\r9\r150\r5\ry");
+    }
+    host.type("p\r-12\r4700\r10\r").pause().type("x");
+    host.onBlock = [&] {
+        if (checker.checks.size() == 1) {
+            checker.finish(0);
+        }
+    };
+    EXPECT_EQ(run(), std::nullopt);
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_TRUE(checker.checks[0].design.isPnp);
+    // Each design typed over left the title as the form had it.
+    std::vector<std::string> expected(4, "molveran");
+    expected.push_back("molveran \u2014 PNP -12 V 4700 Hz 10 %: checking\u2026");
+    expected.push_back("molveran \u2014 PNP -12 V 4700 Hz 10 %: verdict 1");
+    EXPECT_EQ(titles(), expected);
+    ASSERT_EQ(session.designs().size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(session.designs()[i].verdict);
+        EXPECT_TRUE(session.designs()[i].cancelled);
+    }
+    EXPECT_EQ(session.designs()[4].verdict, checker.checks[0].verdict);
+}
+
+TEST_F(SessionChecksTest, ADesignLeftBeforeItsCheckEndsShowsNoVerdict) {
+    checker.finishAtOnce = false;
+    // The first design's check starts while the program waits; Y comes before it ends.
+    host.type("\r").type("n\r9\r150\r5\r").pause().type("y").type("p\r-12\r4700\r10\r");
+    host.pause().type("x");
+    host.onBlock = [&] {
         if (checker.checks.size() == 2) {
             checker.finish(0); // too late: it was cancelled
             checker.finish(1);
@@ -253,20 +289,37 @@ TEST_F(SessionChecksTest, ADesignTypedOverBeforeItsCheckEndsShowsNoVerdict) {
 }
 
 TEST_F(SessionChecksTest, AtTheEndTheLastCheckIsWaitedForOrCancelled) {
-    for (bool waitForLast : {true, false}) {
-        SCOPED_TRACE(waitForLast);
+    struct Case {
+        bool typedAhead; // N typed with the design: the program never waited at it
+        bool waitForLast;
+    };
+    for (const Case c :
+         {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "typed ahead " << c.typedAhead << ", waited for " << c.waitForLast);
         MemoryHost h;
-        FakeChecker c;
-        c.finishAtOnce = false;
-        SessionChecks s(h, &c);
-        h.type("\r").type("n\r9\r150\r5\rn");
+        FakeChecker checker;
+        checker.finishAtOnce = false;
+        SessionChecks s(h, &checker);
+        h.type("\r").type("n\r9\r150\r5\r");
+        if (!c.typedAhead) {
+            h.pause();
+        }
+        h.type("n");
         EXPECT_EQ(runProgram(h, MOLVERAN_TEST_DATA_DIR, &s), 0);
-        s.finish(waitForLast);
-        ASSERT_EQ(c.checks.size(), 1u);
-        EXPECT_EQ(c.checks[0].waited, waitForLast);
-        EXPECT_EQ(c.checks[0].cancelled, !waitForLast);
-        EXPECT_EQ(s.designs()[0].verdict.has_value(), waitForLast);
+        EXPECT_EQ(checker.checks.size(), c.typedAhead ? 0u : 1u);
+        s.finish(c.waitForLast);
         EXPECT_EQ(h.watched(), -1);
+        EXPECT_EQ(s.designs()[0].verdict.has_value(), c.waitForLast);
+        EXPECT_EQ(s.designs()[0].cancelled, !c.waitForLast);
+        if (c.waitForLast) {
+            ASSERT_EQ(checker.checks.size(), 1u) << "begun at the end, where it had not begun";
+            EXPECT_TRUE(checker.checks[0].waited);
+        } else if (!c.typedAhead) {
+            EXPECT_TRUE(checker.checks[0].cancelled);
+        } else {
+            EXPECT_TRUE(checker.checks.empty()) << "nothing begun only to be cancelled";
+        }
     }
 }
 
@@ -295,13 +348,13 @@ TEST(SessionText, AnswersAndTheCommandThatChecksAgain) {
 
 TEST_F(SessionChecksTest, TheSummaryHoldsEveryDesignWithItsPartsListAndVerdict) {
     checker.finishAtOnce = false;
-    host.type("\r").type("n\r9\r150\r5\ry").type("n\r9\r1000\r5\r");
-    host.onPresent = [&](const Frame&) {
-        if (checker.checks.size() == 2) {
-            checker.checks[1].verdict.reason =
+    host.type("\r").type("n\r9\r150\r5\ry").type("n\r9\r1000\r5\r").pause().type("x");
+    host.onBlock = [&] {
+        if (checker.checks.size() == 1) {
+            checker.checks[0].verdict.reason =
                 "A long reason that goes on and on about the circuit, far beyond one line of "
                 "the terminal, so that it is wrapped at a word.";
-            checker.finish(1);
+            checker.finish(0);
         }
     };
     EXPECT_EQ(run(), std::nullopt);
@@ -320,7 +373,7 @@ TEST_F(SessionChecksTest, TheSummaryHoldsEveryDesignWithItsPartsListAndVerdict) 
               "   C2      .1 uf\n"
               "   Vcc     9 Volts\n"
               "   Freq    150 Hz\n"
-              "   Not checked: the next design was begun before its check ended.\n"
+              "   Not checked: the next design was begun before it could be checked.\n"
               "   molveran-check n 9 150 5 checks it.\n"
               "\n"
               "2. NPN 9 V 1000 Hz 5 %\n"
@@ -334,7 +387,7 @@ TEST_F(SessionChecksTest, TheSummaryHoldsEveryDesignWithItsPartsListAndVerdict) 
               "   C2      .1 uf\n"
               "   Vcc     9 Volts\n"
               "   Freq    1 kHz\n"
-              "   Verdict: summary 2.\n"
+              "   Verdict: summary 1.\n"
               "   Why: A long reason that goes on and on about the circuit, far beyond one\n"
               "   line of the terminal, so that it is wrapped at a word.\n");
     EXPECT_EQ(sessionSummary({}, true), "");

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -972,6 +973,37 @@ INSTANTIATE_TEST_SUITE_P(
                    quitAtTheFirstQuestion(r);
                }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Designs typed at once, Y after each: every one is computed and drawn in the screen model, but
+// only the last, at which the program waits, is simulated. A check begun for each would be a
+// process started and killed unseen for every design typed over.
+TEST(DesignsTypedAtOnce, StartOneSimulationTheOneTheProgramWaitsAt) {
+    ProgramTree tree(program);
+    tree.installTables(tables);
+    test::TempDirectory logs("molveran-starts");
+    const std::string log = (logs.path() / "started").string();
+    tree.installSimulator(tables, "#!/bin/sh\necho started >> '" + log + "'\nexec sleep 20\n");
+    TreeRun run(tree, terminal(30));
+    PtyProgram& p = run.p;
+    ASSERT_TRUE(atTheFirstQuestion(run)) << p.screenText();
+    std::string designs;
+    for (int i = 0; i < 20; ++i) {
+        designs += i < 19 ? "N\r9\r150\r5\ry" : "P\r-12\r4700\r10\r";
+    }
+    p.type(designs);
+    ASSERT_TRUE(p.waitFor([&] {
+        return p.output().find("PNP -12 V 4700 Hz 10 %: checking") != std::string::npos;
+    })) << p.screenText();
+    p.pump(300ms);
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "started\n");
+    EXPECT_EQ(p.output().find("NPN 9 V 150 Hz 5 %"), std::string::npos)
+        << "no title for a design typed over";
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    run.expectEverythingAsBefore();
+}
 
 // ---- A slow link ------------------------------------------------------------------------------
 

@@ -116,6 +116,7 @@ public:
         watchedFd_ = ready ? fd : -1;
         watchBy_ = ready ? wakeBy : std::nullopt;
         ready_ = ready ? std::move(ready) : nullptr;
+        watchedReadable_ = false;
     }
 
     void setNotice(NoticeWriter writer) { presenter_.setNoticeWriter(std::move(writer)); }
@@ -143,6 +144,11 @@ public:
                 return std::nullopt;
             }
             const std::optional<Clock::time_point> hold = aboutToBlock(now);
+            // Work watched for the program is told of only now, with nothing typed ahead: what
+            // it starts (a check of the design shown) is for a screen the user can look at.
+            if (ready_ && (watchedReadable_ || (watchBy_ && now >= *watchBy_))) {
+                callReady();
+            }
             if (bells_.settle(now)) {
                 session_.write("\a");
             }
@@ -158,10 +164,8 @@ public:
             if (poll(fds, count, waitMilliseconds(wake, Clock::now())) < 0 && errno != EINTR) {
                 throw std::system_error(errno, std::generic_category(), "waiting for a key");
             }
-            if (ready_ && ((count == 3 && fds[2].revents != 0 && watchedFd_ == fds[2].fd) ||
-                           (watchBy_ && Clock::now() >= *watchBy_))) {
-                callReady();
-            }
+            // Told at the next turn, after the keys that came with it.
+            watchedReadable_ = count == 3 && fds[2].revents != 0;
         }
     }
 
@@ -363,6 +367,7 @@ private:
         ready_ = nullptr;
         watchedFd_ = -1;
         watchBy_.reset();
+        watchedReadable_ = false;
         ready();
     }
 
@@ -396,6 +401,8 @@ private:
     int watchedFd_ = -1;
     std::optional<Clock::time_point> watchBy_;
     std::function<void()> ready_;
+    // The last wait found the watched descriptor readable.
+    bool watchedReadable_ = false;
     // Ctrl+Z stopped the program itself; the SIGCONT that continued it is not news.
     bool selfSuspended_ = false;
     // Answers taken since the program last blocked.

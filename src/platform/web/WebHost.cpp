@@ -262,14 +262,6 @@ void WebHost::workReady() {
 
 std::optional<Key> WebHost::waitForKey(std::optional<Clock::time_point> deadline) {
     for (;;) {
-        if (ready_ && (workReady_ || (wakeBy_ && Clock::now() >= *wakeBy_))) {
-            // Watched no more; what it does may watch again.
-            std::function<void()> ready = std::move(ready_);
-            ready_ = nullptr;
-            wakeBy_.reset();
-            workReady_ = false;
-            ready();
-        }
         if (!keys_.empty()) {
             Key key = keys_.front();
             keys_.pop_front();
@@ -281,6 +273,16 @@ std::optional<Key> WebHost::waitForKey(std::optional<Clock::time_point> deadline
         const auto now = Clock::now();
         if (deadline && now >= *deadline) {
             return std::nullopt;
+        }
+        if (ready_ && (workReady_ || (wakeBy_ && now >= *wakeBy_))) {
+            // Watched no more, and told only now, with no key typed ahead; what it does may
+            // watch again.
+            std::function<void()> ready = std::move(ready_);
+            ready_ = nullptr;
+            wakeBy_.reset();
+            workReady_ = false;
+            ready();
+            continue;
         }
         // About to give the browser control: the moment to show what changed.
         draw();

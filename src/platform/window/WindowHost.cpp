@@ -67,6 +67,7 @@ private:
     }
     void draw(Clock::time_point now);
     void drawWhole(BlinkPhase phase);
+    void callReady();
 
     std::optional<LibraryMessages> messages_; // while the layer starts and stops
     std::optional<SdlSubsystem> video_;
@@ -83,9 +84,13 @@ private:
     std::optional<Clock::time_point> lastDraw_;
     Clock::duration refreshInterval_ = std::chrono::nanoseconds(std::chrono::seconds(1)) / 60;
 
-    // The descriptor watched for the program (Host::watch), and whom to tell.
+    // The descriptor watched for the program (Host::watch), and whom to tell: once it is
+    // ready (watchFired_) or the moment of a watch without a descriptor has passed, when the
+    // wait would block with no key left.
     std::optional<DescriptorWatch> descriptorWatch_;
     std::function<void()> ready_;
+    bool watchFired_ = false;
+    std::optional<Clock::time_point> watchBy_;
 
     std::deque<Key> keys_; // typed and not yet taken
     // The key pressed last types no character (Alt was held): drop the text that follows it.
@@ -219,11 +224,9 @@ void WindowHost::Session::handle(const SDL_Event& event) {
         throw HostClosed{};
     }
     if (descriptorWatch_ && descriptorWatch_->ready(event)) {
-        // Watched no more; its caller is told.
+        // Watched no more; its caller is told after the keys that came before.
         descriptorWatch_->stopWatching();
-        std::function<void()> ready = std::move(ready_);
-        ready_ = nullptr;
-        ready();
+        watchFired_ = true;
         return;
     }
     switch (event.type) {
@@ -298,15 +301,30 @@ void WindowHost::Session::setTitle(const std::string& title) {
 
 void WindowHost::Session::watch(int fd, std::optional<Clock::time_point> wakeBy,
                                 std::function<void()> ready) {
-    if (!descriptorWatch_) {
-        return; // no event left to wake the wait with: nothing is watched
-    }
     ready_ = ready ? std::move(ready) : nullptr;
-    if (ready_) {
-        descriptorWatch_->watch(fd, wakeBy);
-    } else {
+    watchFired_ = false;
+    watchBy_.reset();
+    if (descriptorWatch_) {
         descriptorWatch_->stopWatching();
     }
+    if (!ready_) {
+        return;
+    }
+    if (fd < 0) {
+        watchBy_ = wakeBy; // the wait's own timeout is enough
+    } else if (descriptorWatch_) {
+        descriptorWatch_->watch(fd, wakeBy);
+    } else {
+        ready_ = nullptr; // no event left to wake the wait with: nothing is watched
+    }
+}
+
+void WindowHost::Session::callReady() {
+    std::function<void()> ready = std::move(ready_);
+    ready_ = nullptr;
+    watchFired_ = false;
+    watchBy_.reset();
+    ready();
 }
 
 bool WindowHost::Session::needsDraw(Clock::time_point now) const {
@@ -377,10 +395,14 @@ std::optional<Key> WindowHost::Session::waitForKey(std::optional<Clock::time_poi
         if (deadline && now >= *deadline) {
             return std::nullopt;
         }
+        if (ready_ && (watchFired_ || (watchBy_ && now >= *watchBy_))) {
+            callReady();
+            continue;
+        }
 
         // One blocking wait for an event, the caller's deadline, the next blink, the moment a
         // pending picture may be drawn or the bell's end, whichever comes first.
-        std::optional<Clock::time_point> wake = deadline;
+        std::optional<Clock::time_point> wake = earliest(deadline, watchBy_);
         if (needsDraw(now)) {
             wake = earliest(wake, nextDrawAllowed());
         }

@@ -259,6 +259,30 @@ TEST_F(WindowHostTest, AWatchedDescriptorWakesTheWaitOnce) {
     close(fds[1]);
 }
 
+// Keys typed ahead come first: the work watched for is told of only where the wait would
+// block, with or without a descriptor (a watch for "as soon as the program waits").
+TEST_F(WindowHostTest, WatchedWorkIsToldOfOnlyOnceTheKeysTypedAheadAreTaken) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    for (int fd : {fds[0], -1}) {
+        SCOPED_TRACE(fd < 0 ? "no descriptor" : "a readable descriptor");
+        int calls = 0;
+        host_->watch(fd, fd < 0 ? std::optional(Host::Clock::now()) : std::nullopt,
+                     [&] { ++calls; });
+        sendText("ab");
+        std::this_thread::sleep_for(50ms); // time for the descriptor's event to come
+        EXPECT_EQ(host_->waitForKey(std::nullopt), Key::character('a'));
+        EXPECT_EQ(host_->waitForKey(std::nullopt), Key::character('b'));
+        EXPECT_EQ(calls, 0);
+        const auto start = Host::Clock::now();
+        EXPECT_FALSE(host_->waitForKey(start + 300ms).has_value());
+        EXPECT_EQ(calls, 1);
+    }
+    close(fds[0]);
+    close(fds[1]);
+}
+
 TEST_F(WindowHostTest, WindowShowsTextScreenAndCanvasScaledAt4By3) {
     for (const Frame& frame : {textFrame(), canvasFrame()}) {
         host_->present(frame);
