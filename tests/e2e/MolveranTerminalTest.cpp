@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -238,8 +239,19 @@ TEST(TerminalDesign, AFullPassThroughTheFormToThePartsListAndOut) {
     EXPECT_NE(shown.find("2N5089"), std::string::npos) << shown;
     EXPECT_NE(shown.find("K\xce\xa9"), std::string::npos) << "the ohm sign: " << shown;
 
-    // The answer loop polls for Y or N, waiting in the host between polls.
+    // The answer loop polls for Y or N, waiting in the host between polls. The design's verdict
+    // and the answers nearby come in the meantime and are written once each (the terminal's
+    // title, the row below the picture): the count starts once nothing more has come for 300 ms
+    // (within ten seconds), so that it sees the wait alone.
     p.pump(100ms);
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < until;) {
+        const std::size_t written = p.output().size();
+        p.pump(300ms);
+        if (p.output().size() == written) {
+            break;
+        }
+    }
     long before = p.cpuTicks();
     p.pump(1000ms);
     EXPECT_LE(p.cpuTicks() - before, 1) << "clock ticks used while polling for Y or N";
