@@ -1,5 +1,6 @@
 #include "control/SessionChecks.h"
 
+#include "design/DesignRules.h"
 #include "present/PartsList.h"
 #include "screen/NumberText.h"
 
@@ -167,13 +168,14 @@ void SessionChecks::finish(bool waitForLast) {
 
 std::array<std::string, 4> typedAnswers(const DesignRecord& design) {
     return {design.isPnp ? "P" : "N", answerNumber(design.supplyVolts),
-            answerNumber(design.frequencyHz), answerNumber(design.tolerancePercent)};
+            answerNumber(design.frequencyHz),
+            std::to_string(toleranceClassFor(design.tolerancePercent))};
 }
 
 std::string answersLine(const DesignRecord& design) {
     const std::array<std::string, 4> typed = typedAnswers(design);
     return std::string(design.isPnp ? "PNP " : "NPN ") + typed[1] + " V " + typed[2] + " Hz " +
-           typed[3] + " %";
+           toleranceClassText(design.tolerancePercent);
 }
 
 std::string checkCommand(const DesignRecord& design) {

@@ -61,10 +61,11 @@ private:
     std::unique_ptr<PendingCheck> pending_;
 };
 
-// The four answers of a design as they would be typed into the form: "N", "9", "150", "5".
+// The four answers of a design as they would be typed into the form: "N", "9", "150", "5"; the
+// tolerance as its class (ENTER, 1 and 7 all design with 1 % resistors: "1").
 std::array<std::string, 4> typedAnswers(const DesignRecord& design);
-// The four answers of a design as the form took them: "NPN 9 V 150 Hz 5 %", "PNP -12 V 4700 Hz
-// 10 %".
+// The four answers of a design as it was designed: "NPN 9 V 150 Hz 5 %", "PNP -12 V 4700 Hz
+// 10 %", "NPN 9 V 150 Hz 1 %" after ENTER at the tolerance.
 std::string answersLine(const DesignRecord& design);
 // The command line that checks the design again: "molveran-check n 9 150 5".
 std::string checkCommand(const DesignRecord& design);

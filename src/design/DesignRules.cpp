@@ -86,14 +86,29 @@ float timingCapacitorFor(float frequencyHz) {
     return topCapacitor;
 }
 
-std::string_view tableFileFor(float tolerancePercent) {
+int toleranceClassFor(float tolerancePercent) {
     if (tolerancePercent == 5.0f) {
-        return "C:\\MOLVERAN\\5RESARY.DAT";
+        return 5;
     }
     if (tolerancePercent == 10.0f) {
-        return "C:\\MOLVERAN\\10RESARY.DAT";
+        return 10;
     }
-    return "C:\\MOLVERAN\\1RESARY.DAT"; // exactly 1, and every other value
+    return 1; // exactly 1, and every other value
+}
+
+std::string toleranceClassText(float tolerancePercent) {
+    return std::to_string(toleranceClassFor(tolerancePercent)) + " %";
+}
+
+std::string_view tableFileFor(float tolerancePercent) {
+    switch (toleranceClassFor(tolerancePercent)) {
+    case 5:
+        return "C:\\MOLVERAN\\5RESARY.DAT";
+    case 10:
+        return "C:\\MOLVERAN\\10RESARY.DAT";
+    default:
+        return "C:\\MOLVERAN\\1RESARY.DAT";
+    }
 }
 
 float baseResistorExactFor(float timingCapacitor, float frequencyHz) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace molveran {
@@ -28,8 +29,15 @@ Transistor transistorFor(float supplyVolts, bool isPnp);
 // edge.
 float timingCapacitorFor(float frequencyHz);
 
-// The standard-value table of the tolerance class, by exact equality: 5 and 10 have their own,
-// every other value takes the 1 % table.
+// The tolerance class of the answer, by exact equality: 5 and 10 are their own, every other
+// value (1, the empty answer's 0, 7, -10) is the 1 % class.
+int toleranceClassFor(float tolerancePercent);
+
+// The class as the program says it around its screen and in its tools: "1 %", "5 %", "10 %".
+// What was typed is not a class: 7 was designed as 1 %, and says so.
+std::string toleranceClassText(float tolerancePercent);
+
+// The standard-value table of the tolerance class.
 std::string_view tableFileFor(float tolerancePercent);
 
 // R2 = R3 before rounding: the timing constant (the single nearest 5/7) over the product of

@@ -78,10 +78,7 @@ double standardDeviation(const std::vector<double>& values) {
 } // namespace
 
 double resistorTolerance(const DesignRecord& design) {
-    // The class is the table's: its file is named after it ("C:\MOLVERAN\5RESARY.DAT").
-    const std::string_view file = tableFileFor(design.tolerancePercent);
-    const std::string_view name = file.substr(file.find_last_of('\\') + 1);
-    return std::strtod(std::string(name).c_str(), nullptr);
+    return toleranceClassFor(design.tolerancePercent);
 }
 
 std::vector<BuildParts> drawBuilds(const DesignRecord& design, const GainRange& gain,

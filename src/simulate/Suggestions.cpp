@@ -1,5 +1,6 @@
 #include "simulate/Suggestions.h"
 
+#include "design/DesignRules.h"
 #include "netlist/AnswersNetlist.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ struct Candidate {
 
 std::string answersText(const DesignRecord& design) {
     return std::string(design.isPnp ? "PNP" : "NPN") + ", " + number(design.supplyVolts) + " V, " +
-           frequencyText(design.frequencyHz) + ", " + number(design.tolerancePercent) + " %";
+           frequencyText(design.frequencyHz) + ", " + toleranceClassText(design.tolerancePercent);
 }
 
 std::vector<std::string> suggestionLines(const Suggestions& suggestions) {
@@ -69,13 +70,13 @@ Suggestions suggestionsFor(const FormAnswers& asked, const DesignRecord& design,
                     continue;
                 }
                 const DesignRecord& d = made.design;
-                if (d.isPnp == design.isPnp && d.supplyVolts == design.supplyVolts &&
-                    d.tolerancePercent == design.tolerancePercent) {
-                    continue; // the answers given
+                const bool sameClass = toleranceClassFor(d.tolerancePercent) ==
+                                       toleranceClassFor(design.tolerancePercent);
+                if (d.isPnp == design.isPnp && d.supplyVolts == design.supplyVolts && sameClass) {
+                    continue; // the design given (7 typed is the 1 % design)
                 }
                 const double distance = (d.isPnp != design.isPnp ? 10 : 0) +
-                                        std::abs(std::log(volts / supply)) +
-                                        (d.tolerancePercent != design.tolerancePercent ? 0.3 : 0);
+                                        std::abs(std::log(volts / supply)) + (sameClass ? 0 : 0.3);
                 const Expectation expected =
                     expectation(d, TransistorFigures::fromModelCard(made.modelCard));
                 candidates.push_back({std::move(made), answers, expected, distance});

@@ -334,6 +334,9 @@ TEST(SessionText, AnswersAndTheCommandThatChecksAgain) {
         {false, 9, 150, 5, "NPN 9 V 150 Hz 5 %", "molveran-check n 9 150 5"},
         {true, -12, 4700, 10, "PNP -12 V 4700 Hz 10 %", "molveran-check p -12 4700 10"},
         {false, 4.5f, 0.5f, 1, "NPN 4.5 V .5 Hz 1 %", "molveran-check n 4.5 .5 1"},
+        // ENTER at the tolerance, and 7: both designed with the 1 % table, and said so.
+        {false, 9, 150, 0, "NPN 9 V 150 Hz 1 %", "molveran-check n 9 150 1"},
+        {false, 9, 150, 7, "NPN 9 V 150 Hz 1 %", "molveran-check n 9 150 1"},
     };
     for (const Case& c : cases) {
         DesignRecord d;

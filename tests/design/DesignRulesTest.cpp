@@ -65,5 +65,27 @@ TEST(DesignRules, FrequencyRefusals) {
     }
 }
 
+// Exactly 5 and exactly 10 have their own table; every other answer is designed with the 1 %
+// one, and the class is what the program says of it, never the number typed.
+TEST(DesignRules, ToleranceClasses) {
+    struct Case {
+        float typed;
+        int toleranceClass;
+        std::string_view table;
+    };
+    const Case cases[] = {
+        {1, 1, "C:\\MOLVERAN\\1RESARY.DAT"},        {0, 1, "C:\\MOLVERAN\\1RESARY.DAT"},
+        {7, 1, "C:\\MOLVERAN\\1RESARY.DAT"},        {-10, 1, "C:\\MOLVERAN\\1RESARY.DAT"},
+        {above(5), 1, "C:\\MOLVERAN\\1RESARY.DAT"}, {5, 5, "C:\\MOLVERAN\\5RESARY.DAT"},
+        {10, 10, "C:\\MOLVERAN\\10RESARY.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(toleranceClassFor(c.typed), c.toleranceClass);
+        EXPECT_EQ(toleranceClassText(c.typed), std::to_string(c.toleranceClass) + " %");
+        EXPECT_EQ(tableFileFor(c.typed), c.table);
+    }
+}
+
 } // namespace
 } // namespace molveran

@@ -272,6 +272,30 @@ TEST(TerminalSummary, AfterNEveryDesignWithItsPartsList) {
     EXPECT_TRUE(p.shows("2. PNP -12 V 4700 Hz 10 %")) << p.screenText();
 }
 
+// ENTER at the tolerance and 7 both design with the 1 % table: the title and the summary say
+// 1 %, the class the parts list was made with, not what was typed.
+TEST(TerminalSummary, TheToleranceIsTheClassTheDesignWasMadeWith) {
+    PtyProgram p(program, terminal());
+    ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
+    design(p, "\rn\r9\r150\r\r");
+    ASSERT_TRUE(p.waitFor([&] {
+        return p.output().find(titleStart("molveran \u2014 NPN 9 V 150 Hz 1 %")) !=
+               std::string::npos;
+    })) << p.output().substr(p.output().rfind("\x1b]2;"), 60);
+    p.type("y");
+    ASSERT_TRUE(p.waitForText("NPN design or PNP design.")) << p.screenText();
+    design(p, "n\r9\r150\r7\r");
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(std::chrono::seconds(10)), 0);
+    const std::string summary = afterTheEnd(p);
+    EXPECT_EQ(summary.find(" 0 %"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find(" 7 %"), std::string::npos) << summary;
+    for (const char* expected : {"1. NPN 9 V 150 Hz 1 %\n", "2. NPN 9 V 150 Hz 1 %\n",
+                                 "   R1      9.09 K\u03A9\n   R2      47.5 K\u03A9\n"}) {
+        EXPECT_NE(summary.find(expected), std::string::npos) << expected << "\nin\n" << summary;
+    }
+}
+
 TEST(TerminalSummary, LeftOutWithNoSummaryOrWhenStandardOutputIsNotTheTerminal) {
     test::TempDirectory dir;
     const std::string file = (dir.path() / "out.txt").string();

@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       "PNP design, -40 V, 2 Hz, 1 % (answers \"p\" \"-40\" \"2\" \"1\")",
                       ""},
+        // The class the design was made with, not the number typed: 7 takes the 1 % table.
+        PlacementCase{"ATolerancePastTheClassesIsTheOnePercentDesign",
+                      {"n", "9", "150", "7", "--no-picture"},
+                      0,
+                      "NPN design, 9 V, 150 Hz, 1 % (answers \"n\" \"9\" \"150\" \"7\")",
+                      ""},
         PlacementCase{"DashDashEndsTheOptions",
                       {"--json", "--", "p", "-40", "2", "1"},
                       0,

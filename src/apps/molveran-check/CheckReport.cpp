@@ -1,5 +1,6 @@
 #include "CheckReport.h"
 
+#include "design/DesignRules.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ std::string reportFindings(const CheckReport& r, int width) {
     const Oscillation& o = r.oscillation;
     std::string heading = std::string(d.isPnp ? "PNP" : "NPN") + " design, " +
                           format("%g", signedSupply(d)) + " V, " + frequencyText(d.frequencyHz) +
-                          ", " + format("%g", d.tolerancePercent) + " % (answers";
+                          ", " + toleranceClassText(d.tolerancePercent) + " (answers";
     for (const std::string& a : r.answers) {
         heading += " \"" + shownSafely(a) + "\"";
     }
@@ -239,7 +240,7 @@ std::string reportJson(const CheckReport& r) {
     out << "],\n  \"design\": {\"type\": " << jsonString(d.isPnp ? "PNP" : "NPN")
         << ", \"supply_V\": " << jsonNumber(signedSupply(d))
         << ", \"frequency_Hz\": " << jsonNumber(d.frequencyHz)
-        << ", \"tolerance_percent\": " << jsonNumber(d.tolerancePercent)
+        << ", \"tolerance_percent\": " << toleranceClassFor(d.tolerancePercent)
         << ", \"transistor\": " << jsonString(d.transistorPart)
         << ", \"collector_current_A\": " << jsonNumber(d.collectorCurrent)
         << ", \"R1_R4_ohm\": " << jsonNumber(d.collectorResistor)
