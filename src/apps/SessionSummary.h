@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/SessionChecks.h"
+#include "platform/AsciiText.h"
 #include "platform/StandardDescriptors.h"
 
 #include <cstdio>
@@ -18,7 +19,8 @@ inline void endSession(SessionChecks& session, bool wanted, int status, bool che
     const bool print = wanted && status == 0 && standardOutputIsTheTerminal();
     session.finish(print);
     if (print) {
-        std::fputs(sessionSummary(session.designs(), checked).c_str(), stdout);
+        // In the terminal's own character set: ASCII alone where its locale is not UTF-8.
+        std::fputs(textForLocale(sessionSummary(session.designs(), checked)).c_str(), stdout);
         std::fflush(stdout);
     }
 }

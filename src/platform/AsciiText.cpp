@@ -3,6 +3,7 @@
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace molveran {
@@ -106,6 +107,36 @@ std::string asciiText(std::string_view utf8) {
         }
     }
     return out;
+}
+
+bool utf8Locale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
+    std::string_view locale = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
+    // language_TERRITORY.codeset@modifier: the codeset, in any case, with or without its dash.
+    const auto dot = locale.find('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    std::string_view codeset = locale.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    std::string name;
+    for (char c : codeset) {
+        if (c != '-') {
+            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+    return name == "utf8";
+}
+
+bool utf8Environment() {
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string_view(value != nullptr ? value : "");
+    };
+    return utf8Locale(variable("LC_ALL"), variable("LC_CTYPE"), variable("LANG"));
+}
+
+std::string textForLocale(std::string_view utf8) {
+    return utf8Environment() ? std::string(utf8) : asciiText(utf8);
 }
 
 } // namespace molveran

@@ -20,4 +20,14 @@ char asciiStandIn(char32_t codePoint);
 // ellipsis as "..."; bytes that are no UTF-8 become "?".
 std::string asciiText(std::string_view utf8);
 
+// Whether a locale (LC_ALL, else LC_CTYPE, else LANG, as the environment gives them) names
+// UTF-8 as its character set; one that is not set is the C locale's ASCII.
+bool utf8Locale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
+
+// Whether this process's environment names a UTF-8 locale (utf8Locale of its variables).
+bool utf8Environment();
+
+// The text as this process's locale can show it: as it is in a UTF-8 locale, else asciiText.
+std::string textForLocale(std::string_view utf8);
+
 } // namespace molveran

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -270,6 +271,21 @@ TEST(TerminalSummary, AfterNEveryDesignWithItsPartsList) {
     }
     // It stands in the terminal after the program, where the user can copy it.
     EXPECT_TRUE(p.shows("2. PNP -12 V 4700 Hz 10 %")) << p.screenText();
+}
+
+// A terminal whose locale is not UTF-8 shows ASCII alone: the summary too, which stands in it
+// after the program (a UTF-8 ohm sign there would be two wrong characters).
+TEST(TerminalSummary, InALocaleThatIsNotUtf8InAsciiAlone) {
+    PtyProgram p(program, terminal({"TERM=xterm-256color", "LANG=C"}));
+    ASSERT_TRUE(p.waitForText("Press <ENTER> to continue.")) << p.screenText();
+    design(p, "\rn\r9\r150\r5\r");
+    p.type("n");
+    EXPECT_EQ(p.waitForExit(), 0);
+    const std::string summary = afterTheEnd(p);
+    EXPECT_NE(summary.find("   R1      9.1 KR\n"), std::string::npos) << summary;
+    EXPECT_TRUE(std::all_of(summary.begin(), summary.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << summary;
 }
 
 // ENTER at the tolerance and 7 both design with the 1 % table: the title and the summary say

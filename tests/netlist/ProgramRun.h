@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -44,6 +45,21 @@ inline void writeFile(const std::filesystem::path& file, const std::string& text
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The test's environment in a UTF-8 locale, whatever the machine that runs the tests has: the
+// programs write Ω and µ as ASCII stand-ins in any other (the tests of that name their locale).
+inline std::vector<std::string> utf8Environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (!entry.starts_with("LANG=") && !entry.starts_with("LC_ALL=") &&
+            !entry.starts_with("LC_CTYPE=")) {
+            env.emplace_back(entry);
+        }
+    }
+    env.emplace_back("LANG=C.UTF-8");
+    return env;
+}
+
 // Runs program with the arguments; standard input is the file input (empty: /dev/null).
 inline ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
                                 const std::filesystem::path& scratch,
@@ -65,10 +81,17 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
     }
     argv.push_back(nullptr);
 
+    std::vector<std::string> environment = utf8Environment();
+    std::vector<char*> envp;
+    for (std::string& e : environment) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
     ProgramResult result;
     pid_t pid = 0;
     const int spawned =
-        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         result.err = "cannot start " + program;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -103,6 +105,22 @@ TEST(CheckProgram, SaysWithinASecondThatTheHeadlineDesignLatches) {
     EXPECT_NE(run.out.find("\nPlot: " + png + "\n"), std::string::npos) << run.out;
     IndexedImage plot = readPngFile(png);
     EXPECT_EQ(plot.width, 800);
+}
+
+// The report is written in the locale's character set: the ohm sign as an ASCII stand-in where
+// it is not UTF-8 (the JSON stays UTF-8).
+TEST(CheckProgram, TheReportIsAsciiAloneInALocaleThatIsNotUtf8) {
+    test::ScratchDirectory scratch;
+    ProgramResult run = test::runProgram("/usr/bin/env",
+                                         {"LANG=C", MOLVERAN_CHECK_PROGRAM, "--log",
+                                          (scratch.path() / "ngspice.log").string(),
+                                          "--no-suggestions", "n", "9", "150", "5"},
+                                         scratch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\n  R1      9.1 KR\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << run.out;
 }
 
 struct PlacementCase {

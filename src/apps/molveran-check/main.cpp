@@ -7,6 +7,7 @@
 #include "ProgramOptions.h"
 #include "TerminalPicture.h"
 #include "netlist/AnswersNetlist.h"
+#include "platform/AsciiText.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileWrite.h"
 #include "platform/Utf8.h"
@@ -447,7 +448,8 @@ int main(int argc, char** argv) {
     // the plot, so that they are what stands on the screen when the check ends.
     const std::optional<WindowSize> terminal = windowSizeOf(STDOUT_FILENO);
     const int width = terminal ? terminal->cells.columns : 0;
-    if (!writeReport(reportFindings(result, width))) {
+    // In the character set of the locale (ASCII alone where it is not UTF-8); JSON is UTF-8.
+    if (!writeReport(textForLocale(reportFindings(result, width)))) {
         return 1;
     }
     // The plot is as wide as the terminal allows, up to its own width; in one too narrow for its
@@ -455,7 +457,7 @@ int main(int argc, char** argv) {
     if (pictures && pictures->room() && pictures->room()->widthInPixels() >= smallestPlotWidth) {
         pictures->show(plot(std::min(plotWidth, pictures->room()->widthInPixels())));
     }
-    if (!writeReport(reportConclusion(result, width))) {
+    if (!writeReport(textForLocale(reportConclusion(result, width)))) {
         return 1;
     }
     return result.verdict.exitStatus();

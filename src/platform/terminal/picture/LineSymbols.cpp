@@ -77,24 +77,6 @@ char32_t head(Step to, SymbolSet set) {
 
 } // namespace
 
-bool utf8Locale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
-    std::string_view locale = !lcAll.empty() ? lcAll : !lcCtype.empty() ? lcCtype : lang;
-    // language_TERRITORY.codeset@modifier: the codeset, in any case, with or without its dash.
-    const auto dot = locale.find('.');
-    if (dot == std::string_view::npos) {
-        return false;
-    }
-    std::string_view codeset = locale.substr(dot + 1);
-    codeset = codeset.substr(0, codeset.find('@'));
-    std::string name;
-    for (char c : codeset) {
-        if (c != '-') {
-            name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-    }
-    return name == "utf8";
-}
-
 SymbolSet symbolSetFor(bool utf8, bool linuxConsole) {
     if (!utf8) {
         return SymbolSet::Ascii;

@@ -21,10 +21,6 @@ enum class SymbolSet : std::uint8_t {
     Ascii,
 };
 
-// Whether a locale (LC_ALL, else LC_CTYPE, else LANG, as the environment gives them) names
-// UTF-8 as its character set; one that is not set is the C locale's ASCII.
-bool utf8Locale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
-
 // The set a terminal shows: ASCII where the locale's character set is not UTF-8, code page 437
 // on the Linux console, else Unicode.
 SymbolSet symbolSetFor(bool utf8, bool linuxConsole);

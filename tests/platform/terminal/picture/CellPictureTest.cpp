@@ -1,5 +1,6 @@
 #include "platform/terminal/picture/CellPicture.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Cp437.h"
 #include "platform/Utf8.h"
 #include "platform/terminal/picture/CellDrawing.h"
