@@ -6,10 +6,8 @@
 // title is kept by the X server (a pixmap it copies from when the window is exposed), and the
 // program holds only the cursor's rectangle, dark and lit.
 
-#include "Snapshot.h"
+#include "TitleCursor.h"
 #include "platform/BlinkClock.h"
-#include "platform/image/FrameRenderer.h"
-#include "platform/window/PictureArea.h"
 #include "platform/window/PictureDifference.h"
 
 #include <X11/Xatom.h>
@@ -82,15 +80,12 @@ int main() {
     XImage* cursorImages[2] = {};
     molveran::PixelRect cursor;
     {
-        molveran::Frame frame = molveran::runSnapshot({}, MOLVERAN_CURSOR_LIMIT_DATA_DIR).frame;
-        frame.cursor.visible = true;
-        const RgbImage lit = molveran::windowPicture(molveran::renderFrame(frame), width, height);
-        frame.cursor.visible = false;
-        const RgbImage dark = molveran::windowPicture(molveran::renderFrame(frame), width, height);
-        cursor = molveran::test::differingRect(lit, dark);
-        title = serverImage(d, lit);
-        cursorImages[0] = serverImage(d, molveran::test::pictureRect(dark, cursor));
-        cursorImages[1] = serverImage(d, molveran::test::pictureRect(lit, cursor));
+        const molveran::TitleCursorPictures pictures =
+            molveran::titleCursorPictures(MOLVERAN_CURSOR_LIMIT_DATA_DIR, width, height);
+        cursor = pictures.cursor;
+        title = serverImage(d, pictures.lit);
+        cursorImages[0] = serverImage(d, molveran::test::pictureRect(pictures.dark, cursor));
+        cursorImages[1] = serverImage(d, molveran::test::pictureRect(pictures.lit, cursor));
     }
     auto putCursor = [&](Window w, GC gc, bool on) {
         XPutImage(d, w, gc, cursorImages[on], 0, 0, cursor.x, cursor.y,

@@ -6,10 +6,8 @@
 // rectangle alone. It keeps no picture of its own but the cursor's rectangle, dark and lit; an
 // exposed window is sent the surface again.
 
-#include "Snapshot.h"
+#include "TitleCursor.h"
 #include "platform/BlinkClock.h"
-#include "platform/image/FrameRenderer.h"
-#include "platform/window/PictureArea.h"
 #include "platform/window/PictureDifference.h"
 
 #include <SDL.h>
@@ -68,16 +66,13 @@ int main() {
     RgbImage cursorPictures[2];
     molveran::PixelRect cursor;
     {
-        molveran::Frame frame = molveran::runSnapshot({}, MOLVERAN_SURFACE_DATA_DIR).frame;
-        frame.cursor.visible = true;
-        const RgbImage lit = molveran::windowPicture(molveran::renderFrame(frame), width, height);
-        frame.cursor.visible = false;
-        const RgbImage dark = molveran::windowPicture(molveran::renderFrame(frame), width, height);
-        cursor = molveran::test::differingRect(lit, dark);
-        cursorPictures[0] = molveran::test::pictureRect(dark, cursor);
-        cursorPictures[1] = molveran::test::pictureRect(lit, cursor);
+        const molveran::TitleCursorPictures title =
+            molveran::titleCursorPictures(MOLVERAN_SURFACE_DATA_DIR, width, height);
+        cursor = title.cursor;
+        cursorPictures[0] = molveran::test::pictureRect(title.dark, cursor);
+        cursorPictures[1] = molveran::test::pictureRect(title.lit, cursor);
         SDL_LockSurface(surface);
-        put(surface, lit, 0, 0);
+        put(surface, title.lit, 0, 0);
         SDL_UnlockSurface(surface);
     }
     malloc_trim(0);
